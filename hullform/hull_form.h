@@ -1,0 +1,59 @@
+#pragma once
+
+// The hull-form generation: every operation that one room of hullform/ offers
+// another, or that the run sequence and the writers call. All of them work on
+// the shared records (run/records.h); failures are status codes.
+
+#include <cstdint>
+
+#include "run/indexed_array.h"
+
+namespace morvenda {
+
+using StationBreadths = IndexedArray<double, 0, 40>;
+
+// The driver: steps S1..S9 in their order; status 0 on entry (AbortFlag).
+void GenerateHullForm(std::int32_t& status);
+
+// Main section (S1..S3): frame values, shape parameter k of curve 1 so that
+// the area coefficient equals CM, and the concavity warnings.
+void FitMainSection(std::int32_t& status);
+void EvaluateMainSectionArea(double k, double& cm);
+void FindMainSectionShape(double lower, double upper, double target, double tol, double eps,
+                          std::int32_t& status);
+
+// Sectional area curve (S4).
+void FitSectionalAreaCurve(double eps, std::int32_t& status);
+void FindMaxSectionPosition(double x1, double x2, double tol, std::int32_t maxit, double eps,
+                            std::int32_t& status);
+double EvaluatePolynomialAreaCurve(double x0);
+void FitFullFormAreaCurve(double aLo, double aHi, double tol, double eps, std::int32_t& status);
+double EvaluateFullFormAreaCurve(double a);
+
+// Section family, station placement and residuals (one evaluation of the
+// waterplane fit).
+void BuildSectionFamily(double& awlResidual, double& lcfResidual, StationBreadths& waterlineBreadth,
+                        std::int32_t& status);
+void FitUSection(double exponent, std::int32_t k, std::int32_t& status);
+void LocateMainSectionDepth(double z, std::int32_t k, std::int32_t& j, double& f);
+void SolveCubicInBracket(double x1, double x2, double& root, double c3, double c2, double c1,
+                         double c0, double target, double xacc, std::int32_t& status);
+
+// Waterplane fit (S7): Broyden's method on the two waterplane parameters.
+void FitWaterplane(std::int32_t& status, bool& waterplaneNoMatch);
+
+// Topsides of the main section and the bow (S8).
+void FitTopsides(std::int32_t& status);
+
+// Stations, bow, hydrostatics and stern (S9). Steps 1-2 (fore-station
+// topsides and integrals) and 3 (bow overhang and stem) are called from here;
+// steps 4-6 and 7-8 are the two operations below.
+void BuildStationsAndStern(StationBreadths& waterlineBreadth, bool autoTransom,
+                           std::int32_t& status);
+void BuildBowOverhangAndStem();
+// Steps 4-6: sums over stations 40..20, aft stations 19..4, results.
+void BuildAftStationsAndHydrostatics(StationBreadths& waterlineBreadth);
+// Steps 7-8: stern profile, transom, overhang stations 4..0 (status 1-3, 100).
+void BuildSternAndOverhangStations(bool autoTransom, std::int32_t& status);
+
+}  // namespace morvenda

@@ -1,0 +1,31 @@
+#pragma once
+
+// Convexity-preserving rational spline (Spaeth form): interval i from X(i)
+// to X(i+1) has a shape parameter P(i) >= 0; P = 0 is the cubic spline.
+// Room for at most 46 points; callers keep N in 2..46.
+
+#include <cstdint>
+
+#include "run/indexed_array.h"
+
+namespace morvenda {
+
+inline constexpr int kMaxSplinePoints = 46;
+
+using SplineVector = IndexedArray<double, 1, kMaxSplinePoints>;  // X(1..N), Y(1..N)
+using SplineShapes = IndexedArray<double, 1, kMaxSplinePoints - 1>;  // P(1..N-1)
+using SplineCoefficients = IndexedArray2<double, 1, 4, 1, kMaxSplinePoints>;  // C(1..4, 1..N)
+
+// Fits the spline through (X(i), Y(i)), i = 1..N. status: 0 success,
+// 1 abscissae not strictly increasing (C and P untouched), 2 a collinear
+// interior triple (fit complete), 3 pass limit reached (fit complete).
+void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector& y,
+                       SplineCoefficients& c, SplineShapes& p, std::int32_t& status);
+
+// Value and first and second derivatives at xv; jlo is the interval hint
+// (1..N on entry), returned as the interval used.
+void EvaluateRationalSpline(std::int32_t n, const SplineVector& x, const SplineCoefficients& c,
+                            const SplineShapes& p, double xv, double& y, double& dy, double& d2y,
+                            std::int32_t& jlo);
+
+}  // namespace morvenda

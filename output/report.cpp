@@ -1,5 +1,77 @@
-// Placeholder until this room is built.
+#include <cmath>
+#include <string>
+
 #include "output/writers.h"
+#include "run/records.h"
+#include "run/text_records.h"
+
 namespace morvenda {
-void WriteMainReport(std::string_view, int) {}
+
+namespace {
+
+// The title at its full width, cut or padded with blanks.
+std::string FixedWidthTitle(std::string_view runTitle, int titleLength) {
+  std::string title(runTitle.substr(0, static_cast<std::size_t>(titleLength)));
+  title.resize(static_cast<std::size_t>(titleLength), ' ');
+  return title;
+}
+
+}  // namespace
+
+void WriteMainReport(std::string_view runTitle, int titleLength) {
+  const HullParametersRecord& hull = HullParameters;
+  const double lwlFaired = StationTable.StationX(40) - StationTable.StationX(4);
+  const double lcbFromFpp = 0.5 * hull.Lwl - hull.LCB;
+  const double lcfFromFpp = 0.5 * hull.Lwl - hull.LCF;
+  const double transomOverhang = StationTable.StationX(4) - StationTable.StationX(0);
+  const double transomClearance = -SectionOffsets.SectionZ(0, 0);
+  const double km = HydrostaticResults.BM - HydrostaticResults.VCB + hull.Tcb;
+  const double volume = 2.0 * SectionalAreaCurve.HalfVolume;
+
+  WriteFreeForm(kReportUnit, {});
+  const std::string title = FixedWidthTitle(runTitle, titleLength);
+  WriteFreeForm(kReportUnit, {title});
+  WriteFreeForm(kReportUnit, {});
+  WriteFreeForm(kReportUnit, {"Dimensions after fairing (units as Lwl on input):"});
+  WriteRecord(kReportUnit, "(A7,F8.3,A22)", {"Lwl =", lwlFaired, " length of water line"});
+  WriteRecord(kReportUnit, "(A7,F8.3,A22)", {"Bwl =", hull.Bwl, " beam of water line  "});
+  WriteRecord(kReportUnit, "(A7,F8.3,A22)", {"Tcb =", hull.Tcb, " draft of canoe body "});
+  WriteRecord(kReportUnit, "(A7,F8.3,A44)",
+              {"X0  =", SectionalAreaCurve.X0, "distance of max. area section from fpp    "});
+  WriteRecord(kReportUnit, "(A7,F8.3,A44)",
+              {"LCB =", lcbFromFpp, "dist. longitd. center of buoyancy from fpp"});
+  WriteRecord(kReportUnit, "(A7,F8.3,A44)",
+              {"LCF =", lcfFromFpp, "dist. longit. center of flotation from fpp"});
+  WriteRecord(kReportUnit, "(A7,F8.3,A22)", {"TOH =", transomOverhang, " transom overhang    "});
+  WriteRecord(kReportUnit, "(A7,F8.3,A22)", {"TCL =", transomClearance, " transom clearance   "});
+  WriteRecord(kReportUnit, "(A7,F8.3,A44)",
+              {"KM  =", km, "Metacentric height above keel-point       "});
+  WriteFreeForm(kReportUnit, {});
+  WriteFreeForm(kReportUnit, {" fpp = forward end of design waterline"});
+  WriteFreeForm(kReportUnit, {});
+  WriteRecord(kReportUnit, "(A23,F11.5,A10)", {"Volume of displacement", volume, "(unit^3)"});
+  WriteFreeForm(kReportUnit, {});
+  WriteFreeForm(kReportUnit, {"Wetted surface in (unit^2):"});
+  WriteRecord(kReportUnit, "(A32,F10.4,A29)",
+              {"integration of surface panels =", HydrostaticResults.WettedSurface});
+  WriteRecord(kReportUnit, "(A32,F10.4,A29)",
+              {"friction surface              =", HydrostaticResults.FrictionSurface,
+               "component parallel to X-axis"});
+  if (hull.Lwl / hull.Bwl < 5.5) {
+    // Wetted surface of the Delft series, from the input length.
+    const double delft = (1.97 + 0.171 * hull.Bwl / hull.Tcb) * std::cbrt(0.65 / hull.CM) *
+                         std::sqrt(volume * hull.Lwl);
+    WriteRecord(kReportUnit, "(A32,F10.4,A29)", {"estimated with Delft-equation =", delft});
+  }
+  WriteFreeForm(kReportUnit, {});
+  // The exponent is the double nearest to 2/3.
+  const double waterplaneArea = hull.AwlCoef * std::pow(volume, 2.0 / 3.0);
+  WriteRecord(kReportUnit, "(A32,F10.4,A29)", {"Waterplane area      (unit^2) =", waterplaneArea});
+  WriteFreeForm(kReportUnit, {});
+  WriteRecord(kReportUnit, "(A32,F10.4,A29)",
+              {"Maximum section area (unit^2) =", 2.0 * SectionalAreaCurve.HalfMaxArea});
+  WriteFreeForm(kReportUnit, {});
+  WriteFreeForm(kReportUnit, {"* Hull sections created with Morvenda *"});
+}
+
 }  // namespace morvenda

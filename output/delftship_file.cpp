@@ -1,5 +1,46 @@
-// Placeholder until this room is built.
+// DelftShip text file: a leading 0, the two stem-top points, the points of
+// the export walk with an empty line after each station, the end mark and a
+// comment. x is measured forward from the aft end of the DWL.
+
+#include <cstdint>
+
+#include "output/export_walk.h"
 #include "output/writers.h"
+#include "run/records.h"
+#include "run/text_records.h"
+
 namespace morvenda {
-void WriteDelftShipFile() {}
+namespace {
+
+constexpr const char* kPointLayout = "(3F18.10)";
+
+class DelftShipPoints : public ExportWalkVisitor {
+ public:
+  void Point(double x, double halfBreadth, double height) override {
+    WriteRecord(kDelftShipUnit, kPointLayout, {x, halfBreadth, height});
+  }
+  void EndStation(int /*station*/) override { WriteFreeForm(kDelftShipUnit, {}); }
+};
+
+}  // namespace
+
+void WriteDelftShipFile() {
+  const auto& stations = StationTable;
+  WriteRecord(kDelftShipUnit, "(I3)", {std::int32_t{0}});
+
+  // Lower stem-top point, then station 42's deck edge on the centre plane.
+  const double stemX = stations.StemX(1) - SectionalAreaCurve.XAft;
+  WriteRecord(kDelftShipUnit, kPointLayout, {stemX, 0.0, ExportHeight(stations.StemZ(1))});
+  WriteRecord(kDelftShipUnit, kPointLayout,
+              {ExportX(ExportOrigin::kAftEnd, 42), 0.0, ExportHeight(FineSections.FineZ(150, 42))});
+  WriteFreeForm(kDelftShipUnit, {});
+
+  DelftShipPoints points;
+  WalkExportPoints(ExportOrigin::kAftEnd, points);
+
+  WriteRecord(kDelftShipUnit, "(A5)", {"EOF"});
+  WriteRecord(kDelftShipUnit, "(A60)",
+              {"Hull sections created with Morvenda                        "});
+}
+
 }  // namespace morvenda

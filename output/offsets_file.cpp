@@ -1,5 +1,83 @@
-// Placeholder until this room is built.
+// Offsets table: station 42 moved half-way towards station 41 with its
+// topsides extrapolated from stations 35..41, then the points of the export
+// walk; x forward of the aft end of the DWL, one bare (3F18.10) line a point.
+
+#include <cstdint>
+
+#include "output/export_walk.h"
 #include "output/writers.h"
+#include "run/records.h"
+#include "run/text_records.h"
+#include "spline/rational_spline.h"
+
 namespace morvenda {
-void WriteOffsetsFile() {}
+namespace {
+
+constexpr const char* kPointLayout = "(3F18.10)";
+constexpr std::int32_t kBowSplinePoints = 7;
+constexpr std::int32_t kNoPointFound = -1;
+constexpr std::int32_t kNotIncreasing = 1;
+
+class OffsetsPoints : public ExportWalkVisitor {
+ public:
+  void Point(double x, double halfBreadth, double height) override {
+    WriteRecord(kOffsetsUnit, kPointLayout, {x, halfBreadth, height});
+  }
+};
+
+// Moves station 42 and gives its topsides the half-breadths that stations
+// 35..41 extrapolate to, where those are positive. Returns the first point
+// to be written: the one below the first positive point, or 100.
+std::int32_t ReshapeStation42() {
+  auto& stations = StationTable;
+  auto& fine = FineSections;
+  stations.StationX(42) = (stations.StationX(41) + stations.StationX(42)) * 0.5;
+
+  SplineVector x;
+  for (std::int32_t k = 1; k <= kBowSplinePoints; ++k) x(k) = stations.StationX(34 + k);
+
+  std::int32_t found = kNoPointFound;
+  for (std::int32_t i = 101; i <= 150; ++i) {
+    SplineVector y;
+    for (std::int32_t k = 1; k <= kBowSplinePoints; ++k) y(k) = fine.FineY(i, 34 + k);
+    SplineCoefficients c;
+    SplineShapes p;
+    std::int32_t fitStatus = 0;
+    FitRationalSpline(kBowSplinePoints, x, y, c, p, fitStatus);
+    // Stations 35..41 out of order give no spline at all: station 42 then
+    // keeps the half-breadths the bow gave it.
+    if (fitStatus == kNotIncreasing) continue;
+
+    double value = 0.0;
+    double slope = 0.0;
+    double curvature = 0.0;
+    std::int32_t jlo = kBowSplinePoints;
+    EvaluateRationalSpline(kBowSplinePoints, x, c, p, stations.StationX(42), value, slope,
+                           curvature, jlo);
+    if (value > 0.0) {
+      fine.FineY(i, 42) = value;
+      if (found == kNoPointFound) found = i;
+    }
+  }
+
+  fine.FineY(100, 42) = 0.0;
+  return found == kNoPointFound ? 100 : found - 1;
+}
+
+}  // namespace
+
+void WriteOffsetsFile() {
+  const std::int32_t first = ReshapeStation42();
+
+  const auto& fine = FineSections;
+  const double x42 = ExportX(ExportOrigin::kAftEnd, 42);
+  for (std::int32_t i = first; i <= 150; ++i) {
+    WriteRecord(kOffsetsUnit, kPointLayout,
+                {x42, fine.FineY(i, 42), ExportHeight(fine.FineZ(i, 42))});
+  }
+
+  OffsetsPoints points;
+  WalkExportPoints(ExportOrigin::kAftEnd, points);
+}
+
 }  // namespace morvenda

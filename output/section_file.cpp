@@ -1,5 +1,93 @@
-// Placeholder until this room is built.
+// Section file at equal heights: the underwater part of stations 40 down to
+// 4, each resampled at 21 heights from the main section's keel to the DWL.
+// Fore stations are read from their own fine points, aft stations as the
+// scaled main section they are; x is measured aft of station 40.
+
+#include <cstdint>
+#include <string>
+
+#include "hullform/hull_form.h"
+#include "output/export_walk.h"
 #include "output/writers.h"
+#include "run/records.h"
+#include "run/text_records.h"
+
 namespace morvenda {
-void WriteSplOffFile(std::string_view) {}
+namespace {
+
+constexpr const char* kNumberLayout = "(E16.10,A1,E16.10)";
+constexpr std::size_t kTitleWidth = 70;
+constexpr double kZeroBreadthRatio = 1e-8;
+
+void BeginBlock(int s) {
+  WriteRecord(kSplOffUnit, "(A5)", {"BEGIN"});
+  WriteRecord(kSplOffUnit, kNumberLayout, {ExportX(ExportOrigin::kForwardEnd, s)});
+}
+
+void WritePoint(double height, double halfBreadth) {
+  WriteRecord(kSplOffUnit, kNumberLayout, {height, ",", halfBreadth});
+}
+
+// Fore station s at heights 0, 5, ..., 100 per cent of the draft, located in
+// the main section's depths and interpolated in the station's own points.
+void WriteForeBlock(int s) {
+  const auto& fine = FineSections;
+  const double h = MainSection.SectionTcb;
+  BeginBlock(s);
+  for (int off = 0; off <= 100; off += 5) {
+    const double z = h - (static_cast<double>(off) * h) / 100.0;
+    std::int32_t j = 0;
+    double f = 0.0;
+    LocateMainSectionDepth(z, s, j, f);
+    double y = fine.FineY(j, s) + (fine.FineY(j + 1, s) - fine.FineY(j, s)) * f;
+    if (y / HullParameters.Bwl <= kZeroBreadthRatio) y = 0.0;
+    WritePoint(h - z, y);
+  }
+  WriteRecord(kSplOffUnit, "(A3)", {"END"});
+}
+
+// Aft station s: the main section scaled by SectionScale about the point
+// TransomHeight above the DWL and widened by BreadthFactor.
+void WriteAftBlock(int s) {
+  const auto& fine = FineSections;
+  const auto& stations = StationTable;
+  const double h = MainSection.SectionTcb;
+  BeginBlock(s);
+  for (int i = 0; i <= 20; ++i) {
+    const double z = h - (static_cast<double>(i) * h) / 20.0;
+    const double v =
+        (stations.TransomHeight + z) / stations.SectionScale(s) - stations.TransomHeight;
+    double y = 0.0;
+    if (v >= h) {
+      y = 0.0;  // below the main section's keel
+    } else {
+      std::int32_t j = 0;
+      double f = 0.0;
+      LocateMainSectionDepth(v, 20, j, f);
+      y = stations.SectionScale(s) * stations.BreadthFactor(s) *
+          (fine.FineY(j, 20) + (fine.FineY(j + 1, 20) - fine.FineY(j, 20)) * f);
+    }
+    WritePoint(h - z, y);
+  }
+  WriteRecord(kSplOffUnit, "(A3)", {"END"});
+}
+
+}  // namespace
+
+void WriteSplOffFile(std::string_view runTitle) {
+  // The title always fills its 70 characters, padded on the right.
+  std::string title(runTitle.substr(0, kTitleWidth));
+  title.resize(kTitleWidth, ' ');
+  WriteRecord(kSplOffUnit, "(A1,A70)", {"#", title});
+  WriteRecord(kSplOffUnit, "(A60)",
+              {"#Hull sections created with Morvenda                        "});
+  WriteRecord(kSplOffUnit, "(A1)", {"#"});
+  WriteRecord(kSplOffUnit, "(A1)", {"3"});
+
+  for (int s = 40; s >= 20; --s) WriteForeBlock(s);
+  for (int s = 19; s >= 4; --s) WriteAftBlock(s);
+
+  WriteRecord(kSplOffUnit, "(A3)", {"EOF"});
+}
+
 }  // namespace morvenda

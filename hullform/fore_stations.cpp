@@ -1,5 +1,142 @@
-// Placeholder until this room is built.
+// The last step of the hull generation, and its first two parts: the topsides
+// of the fore stations, their 31-point sections and the section integrals.
+
+#include "hullform/fore_stations.h"
+
+#include <cmath>
+#include <cstdint>
+
 #include "hullform/hull_form.h"
+#include "run/records.h"
+
 namespace morvenda {
-void BuildStationsAndStern(StationBreadths&, bool, std::int32_t& status) { status = 0; }
+namespace {
+
+// Points 101..150 of station s from topsides curve `row` with frame value m.
+void BuildTopsidesFromCurve(int s, int row, double m) {
+  const double b = MainSection.HalfBwl;
+  const double T = MainSection.SectionTcb;
+  const auto& coef = MainSection.SectionCoef;
+  const double c1 = coef(row, 1);
+  const double c2 = coef(row, 2);
+  const double c3 = coef(row, 3);
+  const double c4 = coef(row, 4);
+  const double p = coef(row, 5);
+  for (int i = 1; i <= 50; ++i) {
+    const double h = static_cast<double>(i) / 50.0;
+    const double g = 1.0 - h;
+    const double h3 = (h * h) * h;
+    const double g3 = (g * g) * g;
+    const double v =
+        c1 * h + c2 * (1.0 - h) + c3 * h3 / (p * (1.0 - h) + 1.0) + c4 * g3 / (p * h + 1.0);
+    FineSections.FineZ(100 + i, s) = b * v + T * m * h;
+    FineSections.FineY(100 + i, s) = T * v + b * (1.0 - m * h);
+  }
+}
+
+// Running sums along a section, from one point to the next.
+struct SectionWalk {
+  double yp;
+  double zp;
+  double area;
+  double girth;
+  double moment;
+
+  void StepTo(double y, double z) {
+    area = area + (zp - z) * (yp + y) / 2.0;
+    girth = girth + std::sqrt((z - zp) * (z - zp) + (y - yp) * (y - yp));
+    // Exact integral of z y dz along the segment when y is linear in z.
+    moment = moment + (zp - z) * (yp * zp + (yp + y) * (zp + z) + y * z) / 6.0;
+    yp = y;
+    zp = z;
+  }
+};
+
+void BuildForeStation(int s) {
+  auto& fineY = FineSections.FineY;
+  auto& fineZ = FineSections.FineZ;
+  auto& fineArea = SectionIntegrals.FineArea;
+  auto& fineGirth = SectionIntegrals.FineGirth;
+  auto& fineMoment = SectionIntegrals.FineMomentZ;
+  auto& sectionY = SectionOffsets.SectionY;
+  auto& sectionZ = SectionOffsets.SectionZ;
+
+  const int j0 = 5 * (s - 20);
+  const double xRatio = StationTable.StationX(s) / StationTable.StationX(40);
+  const double W = xRatio * xRatio;
+
+  sectionY(0, s) = 0.0;
+  sectionZ(0, s) = MainSection.SectionTcb;
+  fineGirth(0, s) = 0.0;
+  fineMoment(0, s) = 0.0;
+
+  // Below the station's first point.
+  for (int k = 1; k <= s - 20; ++k) {
+    for (int i = 5 * k - 4; i <= 5 * k; ++i) {
+      fineGirth(i, s) = 0.0;
+      fineMoment(i, s) = 0.0;
+    }
+    sectionY(k, s) = fineY(5 * k, s);
+    sectionZ(k, s) = fineZ(5 * k, s);
+  }
+
+  // Underwater: the first segment starts on the centre plane at the depth of
+  // the first point; the areas of the section family stay as they are.
+  SectionWalk walk{0.0, fineZ(j0, s), 0.0, 0.0, 0.0};
+  for (int i = j0 + 1; i <= 100; ++i) {
+    const double y = fineY(i, s);
+    const double z = fineZ(i, s);
+    walk.StepTo(y, z);
+    fineGirth(i, s) = walk.girth;
+    fineMoment(i, s) = walk.moment;
+    if (i % 5 == 0) {
+      sectionY(i / 5, s) = y;
+      sectionZ(i / 5, s) = z;
+    }
+  }
+
+  // Topsides, blended between station 20 and the raw bow shape of station 40,
+  // shifted inboard as the section family shifts the station underwater.
+  walk = SectionWalk{fineY(100, s), fineZ(100, s), fineArea(100, s), fineGirth(100, s),
+                     fineMoment(100, s)};
+  const double yShift = fineY(j0, 20);
+  const double scale = StationTable.SectionScale(s);
+  for (int i = 101; i <= 150; ++i) {
+    const double z = fineZ(i, 20) + (fineZ(i, 40) - fineZ(i, 20)) * W;
+    const double y = (fineY(i, 20) - yShift + (fineY(i, 40) - fineY(i, 20)) * W) * scale;
+    walk.StepTo(y, z);
+    fineZ(i, s) = z;
+    fineY(i, s) = y;
+    fineArea(i, s) = walk.area;
+    fineGirth(i, s) = walk.girth;
+    fineMoment(i, s) = walk.moment;
+    if (i % 5 == 0) {
+      sectionY(i / 5, s) = y;
+      sectionZ(i / 5, s) = z;
+    }
+  }
+}
+
+}  // namespace
+
+void BuildEndStationTopsides() {
+  BuildTopsidesFromCurve(20, 2, MainSection.MainTopsideFrame);
+  BuildTopsidesFromCurve(40, 3, MainSection.BowTopsideFrame);
+}
+
+void BuildForeStationSections() {
+  // Station 40 comes last: every other station blends with its raw points.
+  for (int s = 20; s <= 40; ++s) BuildForeStation(s);
+}
+
+void BuildStationsAndStern(StationBreadths& waterlineBreadth, bool autoTransom,
+                           std::int32_t& status) {
+  status = 0;
+  BuildEndStationTopsides();
+  BuildForeStationSections();
+  BuildBowOverhangAndStem();
+  BuildAftStationsAndHydrostatics(waterlineBreadth);
+  BuildSternAndOverhangStations(autoTransom, status);
+}
+
 }  // namespace morvenda

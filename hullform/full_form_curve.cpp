@@ -1,6 +1,55 @@
-// Placeholder until this room is built.
+// The full-form area curve of full hulls: y(u) = 1 - u^3 / ((1 - u) a + 1)
+// over the run u from the maximum section (0) to the end of the waterline
+// (1), with the half section area HalfMaxArea y^2. Its parameter a is fitted
+// so that the area of y^2 over the run equals CP.
+
+#include <cstdint>
+
+#include "hullform/brent.h"
 #include "hullform/hull_form.h"
+#include "run/records.h"
+#include "run/status.h"
+
 namespace morvenda {
-void FitFullFormAreaCurve(double, double, double, double, std::int32_t&) {}
-double EvaluateFullFormAreaCurve(double) { return 0.0; }
+
+double EvaluateFullFormAreaCurve(double a) {
+  SectionalAreaCurve.FullFormA = a;
+  // Trapezoid rule on y^2 with 40 strips of 0.025; each strip's area is
+  // taken at its midpoint for the centroid.
+  auto y = [a](int i) {
+    const double u = 0.025 * i;
+    return 1.0 - (u * u) * u / ((1.0 - u) * a + 1.0);
+  };
+  double area = 0.0;
+  double moment = 0.0;
+  double yLeft = y(0);
+  for (int i = 0; i <= 39; ++i) {
+    const double yRight = y(i + 1);
+    const double strip = 0.0125 * (yLeft * yLeft + yRight * yRight);
+    area = area + strip;
+    moment = moment + strip * (2 * i + 1) * 0.0125;
+    yLeft = yRight;
+  }
+  SectionalAreaCurve.FullFormArea = area;
+  SectionalAreaCurve.FullFormCentroid = moment / area;
+  return SectionalAreaCurve.FullFormArea - HullParameters.CP;
+}
+
+void FitFullFormAreaCurve(double aLo, double aHi, double tol, double eps, std::int32_t& status) {
+  double a = 0.0;
+  switch (
+      FindRootByBrent(EvaluateFullFormAreaCurve, aLo, aHi, BrentWidening{}, tol, eps, 1000, a)) {
+    case BrentOutcome::kNoBracket:
+      status = status::kNoBracket;
+      return;
+    case BrentOutcome::kIterationLimit:
+      status = status::kIterationLimit;
+      return;
+    case BrentOutcome::kConverged:
+      break;
+  }
+  status = status::kSuccess;
+  EvaluateFullFormAreaCurve(a);
+}
+
 }  // namespace morvenda

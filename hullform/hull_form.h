@@ -14,6 +14,12 @@ using StationBreadths = IndexedArray<double, 0, 40>;
 
 // The driver: steps S1..S9 in their order; status 0 on entry (AbortFlag).
 void GenerateHullForm(std::int32_t& status);
+// The driver's own steps. S5: HalfBdeck, DeckDepth and the depth check (99).
+void SetDeckValues(std::int32_t& status);
+// S6: TransomHeight; returns AutoTransom.
+bool SetTransomHeight();
+// S7 after the solver: its messages, and 999 when it found no match.
+void ReportWaterplaneFit(bool waterplaneNoMatch, std::int32_t& status);
 
 // Main section (S1..S3): frame values, shape parameter k of curve 1 so that
 // the area coefficient equals CM, and the concavity warnings.

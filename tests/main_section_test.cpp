@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "hullform/brent.h"
+#include "hullform/hull_form.h"
+#include "run/records.h"
+#include "run/status.h"
+
+namespace morvenda {
+namespace {
+
+constexpr double kEps = 8.881784197001252e-16;  // 2^-50
+constexpr double kPi = 3.141592653589793;
+
+// --- The root finder -------------------------------------------------------
+
+TEST(Brent, LastEvaluationOfTheIterationLimitIsNotTested) {
+  // The first bisection of [0, 1] lands on the root 0.5 exactly.
+  int calls = 0;
+  auto f = [&calls](double x) {
+    ++calls;
+    return x - 0.5;
+  };
+  double root = -1.0;
+  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, BrentWidening{}, 1e-7, kEps, 1, root),
+            BrentOutcome::kIterationLimit);
+  EXPECT_EQ(calls, 3);
+  calls = 0;
+  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, BrentWidening{}, 1e-7, kEps, 2, root),
+            BrentOutcome::kConverged);
+  EXPECT_EQ(root, 0.5);
+  EXPECT_EQ(calls, 3);
+}
+
+TEST(Brent, NoIterationsMeansLimitAfterTheBracketTest) {
+  auto f = [](double x) { return x - 0.3; };
+  double root = 0.0;
+  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, BrentWidening{}, 1e-7, kEps, 0, root),
+            BrentOutcome::kIterationLimit);
+  EXPECT_EQ(FindRootByBrent(f, 0.5, 1.0, BrentWidening{}, 1e-7, kEps, 0, root),
+            BrentOutcome::kNoBracket);
+}
+
+TEST(Brent, ConvergesWithinTheAbsoluteTolerance) {
+  auto f = [](double x) { return std::exp(x) - 3.0; };
+  double root = 0.0;
+  ASSERT_EQ(FindRootByBrent(f, 0.0, 5.0, BrentWidening{}, 1e-10, kEps, 100, root),
+            BrentOutcome::kConverged);
+  EXPECT_NEAR(root, std::log(3.0), 1e-10);
+}
+
+TEST(Brent, WidensOnceBeforeTheBracketTest) {
+  int calls = 0;
+  auto f = [&calls](double x) {
+    ++calls;
+    return x - 60.0;
+  };
+  double root = 0.0;
+  ASSERT_EQ(FindRootByBrent(f, 1.0, 20.0, BrentWidening{true, 100.0}, 1e-7, kEps, 100, root),
+            BrentOutcome::kConverged);
+  EXPECT_NEAR(root, 60.0, 1e-7);
+  calls = 0;
+  auto g = [&calls](double x) {
+    ++calls;
+    return x - 200.0;
+  };
+  EXPECT_EQ(FindRootByBrent(g, 1.0, 20.0, BrentWidening{true, 100.0}, 1e-7, kEps, 100, root),
+            BrentOutcome::kNoBracket);
+  EXPECT_EQ(calls, 3);
+}
+
+// --- The main section --------------------------------------------------------
+
+void SetSection(double bwl, double tcb, double dwlDeg, double keelDeg, double cm) {
+  ResetRecordsForTest();
+  HullParameters.Bwl = bwl;
+  HullParameters.Tcb = tcb;
+  HullParameters.DwlAngle = (dwlDeg / 180.0) * kPi;
+  HullParameters.KeelAngle = (keelDeg / 180.0) * kPi;
+  HullParameters.CM = cm;
+  HullParameters.RoundoffEps = kEps;
+}
+
+// Point of curve 1 at parameter a, from the stored coefficients.
+void CurvePoint(double a, double& y, double& z) {
+  const double b = MainSection.HalfBwl;
+  const double T = MainSection.SectionTcb;
+  const double c1 = MainSection.SectionCoef(1, 1);
+  const double c2 = MainSection.SectionCoef(1, 2);
+  const double c3 = MainSection.SectionCoef(1, 3);
+  const double c4 = MainSection.SectionCoef(1, 4);
+  const double k = MainSection.SectionCoef(1, 5);
+  const double l = c1 * a + c2 * (1 - a) + c3 * a * a * a / (k * (1 - a) + 1) +
+                   c4 * (1 - a) * (1 - a) * (1 - a) / (k * a + 1);
+  y = a * b + l * T;
+  z = (1 - a) * T + l * b;
+}
+
+struct SectionCase {
+  double bwl;
+  double tcb;
+  double dwlDeg;
+  double keelDeg;
+  double cm;
+};
+
+class MainSectionFit : public ::testing::TestWithParam<SectionCase> {};
+
+// The fitted curve, measured as a polygon, has the area coefficient CM and
+// meets the DWL and the keel at the given angles.
+TEST_P(MainSectionFit, CurveHasCmAndEndAngles) {
+  const SectionCase& c = GetParam();
+  SetSection(c.bwl, c.tcb, c.dwlDeg, c.keelDeg, c.cm);
+  std::int32_t status = 0;
+  FitMainSection(status);
+  ASSERT_EQ(status, status::kSuccess);
+  EXPECT_EQ(MainSection.HalfBwl, 0.5 * c.bwl);
+  EXPECT_EQ(MainSection.SectionTcb, c.tcb);
+  EXPECT_EQ(MainSection.TanKeelAngle, std::tan(HullParameters.KeelAngle));
+  const double b = MainSection.HalfBwl;
+  const double T = MainSection.SectionTcb;
+  EXPECT_NEAR(MainSection.DiagonalRatio, (b * b + T * T) / (b * T), 1e-14);
+
+  // Shoelace area of centre plane, curve from keel to DWL, and DWL.
+  const int n = 20000;
+  double twiceArea = 0.0;
+  double yPrev = 0.0;
+  double zPrev = 0.0;
+  for (int i = 0; i <= n + 1; ++i) {
+    double y = 0.0;
+    double z = 0.0;
+    if (i <= n) CurvePoint(static_cast<double>(i) / n, y, z);
+    twiceArea += yPrev * z - y * zPrev;
+    yPrev = y;
+    zPrev = z;
+  }
+  EXPECT_NEAR(std::fabs(0.5 * twiceArea) / (b * T), c.cm, 1e-7);
+  // End points, and the end slopes by a one-sided difference of second order.
+  double yK = 0.0, zK = 0.0, yW = 0.0, zW = 0.0;
+  CurvePoint(0.0, yK, zK);
+  CurvePoint(1.0, yW, zW);
+  EXPECT_NEAR(yK, 0.0, 1e-15);
+  EXPECT_NEAR(zK, T, 1e-15);
+  EXPECT_NEAR(yW, b, 1e-15);
+  EXPECT_NEAR(zW, 0.0, 1e-15);
+  auto derivative = [](double a, double h, double& dy, double& dz) {
+    double y[3], z[3];
+    for (int i = 0; i < 3; ++i) CurvePoint(a + i * h, y[i], z[i]);
+    dy = (-3 * y[0] + 4 * y[1] - y[2]) / (2 * h);
+    dz = (-3 * z[0] + 4 * z[1] - z[2]) / (2 * h);
+  };
+  double dy = 0.0, dz = 0.0;
+  derivative(0.0, 1e-5, dy, dz);
+  EXPECT_NEAR(-dz / dy, std::tan(HullParameters.KeelAngle), 1e-6);
+  derivative(1.0, -1e-5, dy, dz);
+  EXPECT_NEAR(-dy / dz, std::tan(HullParameters.DwlAngle), 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainSectionFit,
+                         ::testing::Values(SectionCase{3.0, 0.6, 10.0, 10.0, 0.7},
+                                           SectionCase{3.0, 0.6, 0.0, 0.0, 0.9},
+                                           SectionCase{2.0, 1.2, 20.0, 5.0, 0.65},
+                                           // Root between k = 20 and the widened end 100.
+                                           SectionCase{3.0, 0.6, 10.0, 10.0, 0.55}));
+
+double CmAt(double k) {
+  double cm = 0.0;
+  EvaluateMainSectionArea(k, cm);
+  return cm;
+}
+
+TEST(MainSection, ShapeBeyondTwentyFoundAfterWidening) {
+  SetSection(3.0, 0.6, 10.0, 10.0, 0.55);
+  std::int32_t status = 0;
+  FitMainSection(status);
+  ASSERT_EQ(status, status::kSuccess);
+  EXPECT_GT(MainSection.SectionCoef(1, 5), 20.0);
+  EXPECT_LT(MainSection.SectionCoef(1, 5), 100.0);
+}
+
+TEST(MainSection, UnreachableCmGivesStatusOneAfterTheWidenedEnd) {
+  for (double cm : {0.5, 1.2}) {
+    SetSection(3.0, 0.6, 10.0, 10.0, cm);
+    std::int32_t status = 0;
+    FitMainSection(status);
+    EXPECT_EQ(status, status::kNoBracket) << cm;
+    EXPECT_EQ(MainSection.SectionCoef(1, 5), 100.0) << cm;
+  }
+}
+
+TEST(MainSection, ExactZeroAtABracketEndIsTheRoot) {
+  for (double k : {1e-4, 20.0, 100.0}) {
+    SetSection(3.0, 0.6, 10.0, 10.0, 0.0);
+    std::int32_t status = 0;
+    FitMainSection(status);  // frame values; status 1 for CM 0
+    HullParameters.CM = CmAt(k);
+    status = 0;
+    FindMainSectionShape(1e-4, 20.0, HullParameters.CM, 1e-7, kEps, status);
+    EXPECT_EQ(status, status::kSuccess) << k;
+    EXPECT_EQ(MainSection.SectionCoef(1, 5), k);
+  }
+}
+
+TEST(MainSection, ClosedFormLosesItsDigitsAtTheLowerEnd) {
+  SetSection(3.0, 0.6, 10.0, 10.0, 0.7);
+  std::int32_t status = 0;
+  FitMainSection(status);
+  // (Cm - 0.5) / ((c1 + c2) DiagonalRatio) = 0.5 - J(k). The integral J
+  // tends to 0.25 as k goes to 0, but the closed form gives 0.1396 at 1e-4;
+  // at k = 1 it is exact: 8 ln 2 - 16/3.
+  auto j = [](double k) {
+    const double cm = CmAt(k);
+    const double c1 = MainSection.SectionCoef(1, 1);
+    const double c2 = MainSection.SectionCoef(1, 2);
+    return 0.5 - (cm - 0.5) / ((c1 + c2) * MainSection.DiagonalRatio);
+  };
+  EXPECT_NEAR(j(1e-4), 0.1396, 1e-4);
+  EXPECT_NEAR(j(1e-3), 0.2498, 1e-4);
+  EXPECT_NEAR(j(1.0), 8.0 * std::log(2.0) - 16.0 / 3.0, 1e-14);
+}
+
+TEST(MainSection, CoefficientsMeetBothEndSlopes) {
+  SetSection(2.0, 1.2, 20.0, 5.0, 0.65);
+  std::int32_t status = 0;
+  FitMainSection(status);
+  for (double k : {0.5, 7.0}) {
+    CmAt(k);
+    const double c1 = MainSection.SectionCoef(1, 1);
+    const double c2 = MainSection.SectionCoef(1, 2);
+    EXPECT_EQ(MainSection.SectionCoef(1, 3), -c1);
+    EXPECT_EQ(MainSection.SectionCoef(1, 4), -c2);
+    EXPECT_NEAR(c1 + (2 + k) * c2, MainSection.KeelSlope, 1e-14);
+    EXPECT_NEAR((2 + k) * c1 + c2, MainSection.DwlSlope, 1e-14);
+  }
+}
+
+}  // namespace
+}  // namespace morvenda

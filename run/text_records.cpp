@@ -1,15 +1,693 @@
-// Placeholder until this room is built.
 #include "run/text_records.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfenv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+
+#include "run/fatal.h"
+
 namespace morvenda {
-std::vector<std::string> FormatFreeForm(std::span<const std::string_view>) { return {}; }
-std::vector<std::string> FormatRecord(std::string_view, std::span<const RecordItem>) { return {}; }
-void WriteFreeForm(int, std::initializer_list<std::string_view>) {}
-void WriteRecord(int, std::string_view, std::initializer_list<RecordItem>) {}
-void WriteRecord(int, std::string_view, std::span<const RecordItem>) {}
-void ReadFreeForm(int, std::initializer_list<ReadTarget>) {}
-void ReadFixed(int, std::string_view, std::initializer_list<std::string*>) {}
-void OpenFile(int, std::string_view) {}
-void CloseAllFiles() {}
-void FatalIoError(int number, int) { std::exit(number); }
+namespace {
+
+// ---------------------------------------------------------------------------
+// Units: the console and the open files of the run.
+
+enum class Access { kReadWrite, kReadOnly, kWriteOnly };
+
+struct Unit {
+  int fd = -1;
+  std::string fullPath;
+  Access access = Access::kReadWrite;
+  std::string buffer;         // bytes read from the file but not yet taken as lines
+  std::size_t bufferPos = 0;  // first byte of buffer not yet taken
+  bool atEnd = false;         // the file has no more bytes
+  off_t consumed = 0;         // offset of the next line to read
+  bool written = false;       // the first write has cut the file
+};
+
+constexpr char kConsoleInputName[] = "/dev/stdin";
+constexpr char kConsoleOutputName[] = "/dev/stdout";
+
+std::map<int, Unit>& OpenUnits() {
+  static std::map<int, Unit> units;
+  return units;
+}
+
+Unit& ConsoleInput() {
+  static Unit console = [] {
+    Unit unit;
+    unit.fd = 0;
+    unit.fullPath = kConsoleInputName;
+    unit.access = Access::kReadOnly;
+    return unit;
+  }();
+  return console;
+}
+
+std::string FullPath(std::string_view name) {
+  if (!name.empty() && name.front() == '/') return std::string(name);
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return std::string(name);
+  std::string path(cwd);
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+const char* IoMessage(int number) {
+  switch (number) {
+    case 9:
+      return "permission to access file denied";
+    case 24:
+      return "end-of-file during read";
+    case 29:
+      return "file not found";
+    case 30:
+      return "open failure";
+    case 38:
+      return "error during write";
+    case 43:
+      return "file name specification error";
+    case 47:
+      return "write to READONLY file";
+    case 59:
+      return "list-directed I/O syntax error";
+    case 64:
+      return "input conversion error";
+    default:
+      return "input/output error";
+  }
+}
+
+[[noreturn]] void FatalWithPath(int number, int unit, std::string_view path) {
+  std::string message = IoMessage(number);
+  message += ", unit ";
+  message += std::to_string(unit);
+  message += ", file ";
+  message += path;
+  WriteFatalReport("severe", number, message);
+  CloseAllFiles();
+  std::_Exit(number);
+}
+
+Unit& FileUnit(int unit) {
+  auto found = OpenUnits().find(unit);
+  if (found == OpenUnits().end()) FatalWithPath(30, unit, "(unit not open)");
+  return found->second;
+}
+
+Unit& InputUnit(int unit) { return unit == kConsoleUnit ? ConsoleInput() : FileUnit(unit); }
+
+// The next line of a source without its line end (LF, or CR LF); nothing at
+// the end of the input. A last line without LF still counts as a line.
+std::optional<std::string> NextLine(Unit& source, int unit) {
+  for (;;) {
+    const std::size_t lf = source.buffer.find('\n', source.bufferPos);
+    if (lf != std::string::npos || (source.atEnd && source.bufferPos < source.buffer.size())) {
+      const std::size_t end = lf != std::string::npos ? lf : source.buffer.size();
+      std::string line = source.buffer.substr(source.bufferPos, end - source.bufferPos);
+      const std::size_t taken = end - source.bufferPos + (lf != std::string::npos ? 1 : 0);
+      source.bufferPos += taken;
+      source.consumed += static_cast<off_t>(taken);
+      if (lf != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+    if (source.atEnd) return std::nullopt;
+    source.buffer.erase(0, source.bufferPos);
+    source.bufferPos = 0;
+    char chunk[65536];
+    const ssize_t got = read(source.fd, chunk, sizeof chunk);
+    if (got > 0) {
+      source.buffer.append(chunk, static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      source.atEnd = true;
+    } else if (errno != EINTR) {
+      // A file opened for writing only cannot be read.
+      FatalWithPath(errno == EBADF ? 9 : 24, unit, source.fullPath);
+    }
+  }
+}
+
+std::string TakeLine(int unit) {
+  Unit& source = InputUnit(unit);
+  std::optional<std::string> line = NextLine(source, unit);
+  if (!line) FatalWithPath(24, unit, source.fullPath);
+  return *line;
+}
+
+void WriteBytes(int fd, int unit, std::string_view path, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) FatalWithPath(38, unit, path);
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+// One write(2) per line, so that every line is in its file (or on the
+// console) before anything that follows, a fatal end included.
+void WriteLines(int unit, const std::vector<std::string>& lines) {
+  int fd = 1;
+  std::string_view path = kConsoleOutputName;
+  if (unit != kConsoleUnit) {
+    Unit& file = FileUnit(unit);
+    if (file.access == Access::kReadOnly) FatalWithPath(47, unit, file.fullPath);
+    if (!file.written) {
+      // The first line written becomes the last line of the file.
+      if (lseek(file.fd, file.consumed, SEEK_SET) < 0 || ftruncate(file.fd, file.consumed) != 0) {
+        FatalWithPath(38, unit, file.fullPath);
+      }
+      file.written = true;
+    }
+    fd = file.fd;
+    path = file.fullPath;
+  }
+  for (const std::string& line : lines) WriteBytes(fd, unit, path, line + "\r\n");
+}
+
+// ---------------------------------------------------------------------------
+// Layouts.
+
+struct Field {
+  enum class Kind { kText, kFixed, kExponent, kInteger, kPlus, kNoPlus, kNextLine };
+  Kind kind;
+  int count = 1;
+  int width = -1;  // -1: Aw without w, the text's own length
+  int digits = 0;
+};
+
+[[noreturn]] void BadLayout(std::string_view layout) {
+  std::string message = "syntax error in record layout ";
+  message += layout;
+  WriteFatalReport("severe", 62, message);
+  CloseAllFiles();
+  std::_Exit(62);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int TakeNumber(std::string_view text, std::size_t& pos) {
+  int value = 0;
+  while (pos < text.size() && IsDigit(text[pos])) {
+    value = value * 10 + (text[pos] - '0');
+    ++pos;
+  }
+  return value;
+}
+
+std::vector<Field> ParseLayout(std::string_view layout) {
+  std::string text;
+  for (char c : layout) {
+    if (c != ' ') text += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  if (text.size() < 2 || text.front() != '(' || text.back() != ')') BadLayout(layout);
+  const std::string_view body = std::string_view(text).substr(1, text.size() - 2);
+  std::vector<Field> fields;
+  std::size_t pos = 0;
+  while (pos < body.size()) {
+    if (body[pos] == ',') {
+      ++pos;
+      continue;
+    }
+    Field field{Field::Kind::kText};
+    const bool counted = IsDigit(body[pos]);
+    if (counted) field.count = TakeNumber(body, pos);
+    if (pos >= body.size()) BadLayout(layout);
+    const char c = body[pos++];
+    if (c == '/') {
+      field.kind = Field::Kind::kNextLine;
+    } else if (c == 'S' && pos < body.size() && body[pos] == 'P') {
+      ++pos;
+      field.kind = Field::Kind::kPlus;
+    } else if (c == 'S' && pos < body.size() && body[pos] == 'S') {
+      ++pos;
+      field.kind = Field::Kind::kNoPlus;
+    } else if (c == 'S') {
+      field.kind = Field::Kind::kNoPlus;
+    } else if (c == 'A' || c == 'F' || c == 'E' || c == 'I') {
+      field.kind = c == 'A'   ? Field::Kind::kText
+                   : c == 'F' ? Field::Kind::kFixed
+                   : c == 'E' ? Field::Kind::kExponent
+                              : Field::Kind::kInteger;
+      if (pos < body.size() && IsDigit(body[pos])) {
+        field.width = TakeNumber(body, pos);
+      } else if (c != 'A') {
+        BadLayout(layout);
+      }
+      if (c == 'F' || c == 'E') {
+        if (pos >= body.size() || body[pos] != '.') BadLayout(layout);
+        ++pos;
+        if (pos >= body.size() || !IsDigit(body[pos])) BadLayout(layout);
+        field.digits = TakeNumber(body, pos);
+      }
+    } else {
+      BadLayout(layout);
+    }
+    if (field.count < 1 ||
+        (counted && (field.kind == Field::Kind::kPlus || field.kind == Field::Kind::kNoPlus))) {
+      BadLayout(layout);
+    }
+    if (pos < body.size() && body[pos] != ',' && body[pos] != '/') BadLayout(layout);
+    fields.push_back(field);
+  }
+  return fields;
+}
+
+bool NeedsValue(Field::Kind kind) {
+  return kind == Field::Kind::kText || kind == Field::Kind::kFixed ||
+         kind == Field::Kind::kExponent || kind == Field::Kind::kInteger;
+}
+
+std::string Asterisks(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
+
+std::string RightAligned(const std::string& text, int width) {
+  if (static_cast<int>(text.size()) > width) return Asterisks(width);
+  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+}
+
+std::string Printed(const char* form, int digits, double value) {
+  const int length = std::snprintf(nullptr, 0, form, digits, value);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  std::snprintf(text.data(), text.size() + 1, form, digits, value);
+  return text;
+}
+
+// Fw.d: rounded to d decimals; the 0 before the point goes when the field
+// has no room for it.
+std::string FormatFixed(double value, int width, int digits, bool plus) {
+  if (!std::isfinite(value)) return Asterisks(width);
+  if (value == 0.0) value = 0.0;  // an exact negative zero is written as zero
+  std::string body = Printed("%.*f", digits, value);
+  const bool negative = body.front() == '-';
+  if (negative) body.erase(0, 1);
+  if (digits == 0) body += '.';
+  const std::string sign = negative ? "-" : (plus ? "+" : "");
+  if (body.size() >= 2 && body[0] == '0' && body[1] == '.' &&
+      static_cast<int>(sign.size() + body.size()) > width) {
+    body.erase(0, 1);
+  }
+  return RightAligned(sign + body, width);
+}
+
+// Ew.d: 0.ddddE+xx, the fraction's first digit non-zero.
+std::string FormatExponent(double value, int width, int digits, bool plus) {
+  if (!std::isfinite(value)) return Asterisks(width);
+  bool negative = false;
+  std::string fraction(static_cast<std::size_t>(digits), '0');
+  long exponent = 0;
+  if (value != 0.0) {
+    // d significant digits as d.ddd e x, i.e. 0.dddd times 10^(x+1)
+    const std::string printed = Printed("%.*e", digits > 0 ? digits - 1 : 0, value);
+    negative = printed.front() == '-';
+    const std::size_t e = printed.find('e');
+    std::string mantissa;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+      if (IsDigit(printed[i])) mantissa += printed[i];
+    }
+    if (digits > 0) fraction = mantissa.substr(0, static_cast<std::size_t>(digits));
+    exponent = std::strtol(printed.c_str() + e + 1, nullptr, 10) + 1;
+  }
+  std::string exponentText;
+  const long magnitude = exponent < 0 ? -exponent : exponent;
+  const char exponentSign = exponent < 0 ? '-' : '+';
+  char buffer[16];
+  if (magnitude <= 99) {
+    std::snprintf(buffer, sizeof buffer, "E%c%02ld", exponentSign, magnitude);
+  } else if (magnitude <= 999) {
+    std::snprintf(buffer, sizeof buffer, "%c%03ld", exponentSign, magnitude);
+  } else {
+    return Asterisks(width);
+  }
+  exponentText = buffer;
+  const std::string sign = negative ? "-" : (plus ? "+" : "");
+  std::string body = "0." + fraction + exponentText;
+  if (static_cast<int>(sign.size() + body.size()) > width) body.erase(0, 1);
+  return RightAligned(sign + body, width);
+}
+
+std::string FormatInteger(std::int32_t value, int width, bool plus) {
+  std::string text = std::to_string(value);
+  if (value >= 0 && plus) text = "+" + text;
+  return RightAligned(text, width);
+}
+
+std::string FormatText(std::string_view text, int width) {
+  if (width < 0) return std::string(text);
+  const std::size_t w = static_cast<std::size_t>(width);
+  if (text.size() >= w) return std::string(text.substr(0, w));
+  return std::string(w - text.size(), ' ') + std::string(text);
+}
+
+// One value in one field; a value of the wrong kind for its field gives
+// asterisks, like a number too wide.
+std::string FormatField(const Field& field, const RecordItem& item, bool plus) {
+  const int width = field.width;
+  switch (field.kind) {
+    case Field::Kind::kText:
+      if (item.kind() != RecordItem::Kind::kText) return Asterisks(width < 0 ? 1 : width);
+      return FormatText(item.text(), width);
+    case Field::Kind::kFixed:
+    case Field::Kind::kExponent: {
+      if (item.kind() == RecordItem::Kind::kText) return Asterisks(width);
+      const double value = item.kind() == RecordItem::Kind::kReal
+                               ? item.real()
+                               : static_cast<double>(item.integer());
+      return field.kind == Field::Kind::kFixed ? FormatFixed(value, width, field.digits, plus)
+                                               : FormatExponent(value, width, field.digits, plus);
+    }
+    case Field::Kind::kInteger:
+      if (item.kind() != RecordItem::Kind::kInteger) return Asterisks(width);
+      return FormatInteger(item.integer(), width, plus);
+    default:
+      return {};
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Free-form input.
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool EndsValue(char c) { return IsBlank(c) || c == ',' || c == '/'; }
+
+// Optional sign, digits with an optional point, optional exponent with E or D.
+bool IsWellFormedReal(std::string_view text) {
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  std::size_t digits = 0;
+  while (pos < text.size() && IsDigit(text[pos])) ++pos, ++digits;
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    while (pos < text.size() && IsDigit(text[pos])) ++pos, ++digits;
+  }
+  if (digits == 0) return false;
+  if (pos < text.size() &&
+      (text[pos] == 'E' || text[pos] == 'e' || text[pos] == 'D' || text[pos] == 'd')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    std::size_t exponentDigits = 0;
+    while (pos < text.size() && IsDigit(text[pos])) ++pos, ++exponentDigits;
+    if (exponentDigits == 0) return false;
+  }
+  return pos == text.size();
+}
+
+bool IsWellFormedInteger(std::string_view text) {
+  std::size_t pos = 0;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  const std::size_t first = pos;
+  while (pos < text.size() && IsDigit(text[pos])) ++pos;
+  return pos > first && pos == text.size();
+}
+
+struct Value {
+  std::string text;
+  bool quoted = false;
+};
+
+void Assign(const ReadTarget& target, const Value& value, int unit, const Unit& source) {
+  if (std::string* text = target.text()) {
+    std::string cut = value.text.substr(0, static_cast<std::size_t>(target.width()));
+    cut.resize(static_cast<std::size_t>(target.width()), ' ');
+    *text = cut;
+    return;
+  }
+  if (value.quoted) FatalWithPath(59, unit, source.fullPath);
+  if (double* real = target.real()) {
+    if (!IsWellFormedReal(value.text)) FatalWithPath(59, unit, source.fullPath);
+    std::string number = value.text;
+    for (char& c : number) {
+      if (c == 'D' || c == 'd') c = 'E';
+    }
+    // The conversion runs without the traps: a value beyond the doubles is
+    // an input error of its own, not a floating-point fault of the run.
+    fenv_t environment;
+    feholdexcept(&environment);
+    errno = 0;
+    const double converted = std::strtod(number.c_str(), nullptr);
+    const bool overflow = errno == ERANGE && std::isinf(converted);
+    feclearexcept(FE_ALL_EXCEPT);
+    fesetenv(&environment);
+    if (overflow) FatalWithPath(64, unit, source.fullPath);
+    *real = converted;
+    return;
+  }
+  if (std::int32_t* integer = target.integer()) {
+    if (!IsWellFormedInteger(value.text)) FatalWithPath(59, unit, source.fullPath);
+    errno = 0;
+    const long long converted = std::strtoll(value.text.c_str(), nullptr, 10);
+    if (errno == ERANGE || converted < INT32_MIN || converted > INT32_MAX) {
+      FatalWithPath(64, unit, source.fullPath);
+    }
+    *integer = static_cast<std::int32_t>(converted);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> FormatFreeForm(std::span<const std::string_view> texts) {
+  constexpr std::size_t kLineLimit = 80;
+  std::vector<std::string> lines;
+  if (texts.empty()) {
+    lines.emplace_back();
+    return lines;
+  }
+  lines.emplace_back(" ");
+  for (std::string_view text : texts) {
+    if (lines.back().size() > 1 && lines.back().size() + text.size() > kLineLimit) {
+      lines.emplace_back(" ");
+    }
+    lines.back() += text;
+  }
+  return lines;
+}
+
+std::vector<std::string> FormatRecord(std::string_view layout, std::span<const RecordItem> items) {
+  const std::vector<Field> fields = ParseLayout(layout);
+  bool takesValues = false;
+  for (const Field& field : fields) takesValues = takesValues || NeedsValue(field.kind);
+  std::vector<std::string> lines(1);
+  bool plus = false;
+  std::size_t next = 0;
+  std::size_t f = 0;
+  for (;;) {
+    if (f == fields.size()) {
+      // More values than fields: the layout starts again on a new line.
+      if (!takesValues || next == items.size()) break;
+      lines.emplace_back();
+      f = 0;
+    }
+    const Field& field = fields[f++];
+    for (int repeat = 0; repeat < field.count; ++repeat) {
+      switch (field.kind) {
+        case Field::Kind::kNextLine:
+          lines.emplace_back();
+          break;
+        case Field::Kind::kPlus:
+          plus = true;
+          break;
+        case Field::Kind::kNoPlus:
+          plus = false;
+          break;
+        default:
+          if (next == items.size()) return lines;
+          lines.back() += FormatField(field, items[next++], plus);
+          break;
+      }
+    }
+  }
+  return lines;
+}
+
+void WriteFreeForm(int unit, std::initializer_list<std::string_view> texts) {
+  WriteLines(unit, FormatFreeForm(std::span<const std::string_view>(texts.begin(), texts.size())));
+}
+
+void WriteRecord(int unit, std::string_view layout, std::initializer_list<RecordItem> items) {
+  WriteRecord(unit, layout, std::span<const RecordItem>(items.begin(), items.size()));
+}
+
+void WriteRecord(int unit, std::string_view layout, std::span<const RecordItem> items) {
+  WriteLines(unit, FormatRecord(layout, items));
+}
+
+void ReadFreeForm(int unit, std::initializer_list<ReadTarget> targets) {
+  Unit& source = InputUnit(unit);
+  std::string line = TakeLine(unit);
+  std::size_t pos = 0;
+  const ReadTarget* target = targets.begin();
+  bool commaGivesNull = true;  // at the start of the read and after a comma
+  while (target != targets.end()) {
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    if (pos == line.size()) {
+      // While a value is still needed, line ends are skipped like blanks.
+      line = TakeLine(unit);
+      pos = 0;
+      continue;
+    }
+    if (line[pos] == ',') {
+      ++pos;
+      if (commaGivesNull) ++target;  // a null value: the target keeps its value
+      commaGivesNull = true;
+      continue;
+    }
+    if (line[pos] == '/') return;  // the remaining targets keep their values
+
+    // A value, perhaps with a repeat count n* before it.
+    int repeat = 1;
+    std::size_t digitsEnd = pos;
+    while (digitsEnd < line.size() && IsDigit(line[digitsEnd])) ++digitsEnd;
+    if (digitsEnd > pos && digitsEnd < line.size() && line[digitsEnd] == '*') {
+      const std::string count = line.substr(pos, digitsEnd - pos);
+      errno = 0;
+      const long long n = std::strtoll(count.c_str(), nullptr, 10);
+      if (n <= 0) FatalWithPath(59, unit, source.fullPath);
+      if (errno == ERANGE || n > INT32_MAX) FatalWithPath(64, unit, source.fullPath);
+      repeat = static_cast<int>(n);
+      pos = digitsEnd + 1;
+      if (pos == line.size() || EndsValue(line[pos])) {
+        // n* alone: n null values
+        for (int i = 0; i < repeat && target != targets.end(); ++i) ++target;
+        commaGivesNull = false;
+        continue;
+      }
+    }
+    Value value;
+    const char delimiter = line[pos];
+    if (delimiter == '\'' || delimiter == '"') {
+      // Quoted text: separators belong to it, a doubled delimiter is one.
+      value.quoted = true;
+      ++pos;
+      while (pos < line.size()) {
+        if (line[pos] == delimiter) {
+          if (pos + 1 < line.size() && line[pos + 1] == delimiter) {
+            value.text += delimiter;
+            pos += 2;
+            continue;
+          }
+          ++pos;
+          break;
+        }
+        value.text += line[pos++];
+      }
+      if (pos < line.size() && !EndsValue(line[pos])) FatalWithPath(59, unit, source.fullPath);
+    } else {
+      const std::size_t start = pos;
+      while (pos < line.size() && !EndsValue(line[pos])) ++pos;
+      value.text = line.substr(start, pos - start);
+    }
+    for (int i = 0; i < repeat && target != targets.end(); ++i) {
+      Assign(*target++, value, unit, source);
+    }
+    commaGivesNull = false;
+  }
+}
+
+void ReadFixed(int unit, std::string_view layout, std::initializer_list<std::string*> texts) {
+  const std::vector<Field> fields = ParseLayout(layout);
+  std::string line = TakeLine(unit);
+  std::string* const* next = texts.begin();
+  for (const Field& field : fields) {
+    for (int repeat = 0; repeat < field.count; ++repeat) {
+      if (field.kind == Field::Kind::kNextLine) {
+        line = TakeLine(unit);
+      } else if (field.kind == Field::Kind::kText) {
+        if (next == texts.end()) return;
+        const std::size_t width =
+            field.width < 0 ? (*next)->size() : static_cast<std::size_t>(field.width);
+        std::string value = line.substr(0, width);
+        value.resize(width, ' ');
+        **next++ = value;
+      } else if (NeedsValue(field.kind)) {
+        BadLayout(layout);  // only text is read with a layout
+      }
+    }
+  }
+}
+
+void OpenFile(int unit, std::string_view nameField) {
+  std::string_view name = nameField;
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  auto earlier = OpenUnits().find(unit);
+  if (earlier != OpenUnits().end()) {
+    close(earlier->second.fd);
+    OpenUnits().erase(earlier);
+  }
+  const std::string path(name);
+  const std::string fullPath = FullPath(name);
+  if (path.empty() || path.find('\0') != std::string::npos) FatalWithPath(43, unit, fullPath);
+
+  Unit opened;
+  opened.fullPath = fullPath;
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    // An existing file that may not be both read and written: reading only,
+    // or else writing only.
+    const int refused = errno;
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0) {
+      fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      opened.access = Access::kReadOnly;
+      if (fd < 0) {
+        fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        opened.access = Access::kWriteOnly;
+      }
+    }
+    if (fd < 0) errno = refused;
+  }
+  if (fd < 0) {
+    int number = 30;
+    switch (errno) {
+      case EACCES:
+      case EPERM:
+      case EROFS:
+        number = 9;
+        break;
+      case ENOENT:
+      case ENOTDIR:
+        number = 29;
+        break;
+      case ENAMETOOLONG:
+      case EINVAL:
+        number = 43;
+        break;
+      default:
+        break;
+    }
+    FatalWithPath(number, unit, fullPath);
+  }
+  opened.fd = fd;
+  OpenUnits()[unit] = std::move(opened);
+}
+
+void CloseAllFiles() {
+  for (auto& [unit, file] : OpenUnits()) close(file.fd);
+  OpenUnits().clear();
+}
+
+void FatalIoError(int number, int unit) {
+  if (unit == kConsoleUnit) {
+    FatalWithPath(number, unit,
+                  number == 38 || number == 47 ? kConsoleOutputName : kConsoleInputName);
+  }
+  auto found = OpenUnits().find(unit);
+  FatalWithPath(
+      number, unit,
+      found == OpenUnits().end() ? std::string("(unit not open)") : found->second.fullPath);
+}
+
+void FatalIoError(int number, int unit, std::string_view name) {
+  FatalWithPath(number, unit, FullPath(name));
+}
+
 }  // namespace morvenda

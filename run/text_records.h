@@ -23,15 +23,15 @@
 namespace morvenda {
 
 // Unit numbers: they name a file in the fatal I/O messages.
-inline constexpr int kConsoleUnit = 6;  // standard output; reads come from standard input
-inline constexpr int kInputUnit = 1;      // MV##IN.TXT
-inline constexpr int kAsecUnit = 11;      // ASEC_##.CSV
-inline constexpr int kReportUnit = 12;    // MVOut_##.TXT
-inline constexpr int kProSurfUnit = 13;   // ProSurf_##.NWS
-inline constexpr int kSplOffUnit = 14;    // ##_sploff1.csv
-inline constexpr int kDelftShipUnit = 15; // DelftS_##.TXT
-inline constexpr int kRhinoUnit = 16;     // Rhino_##.TXT
-inline constexpr int kOffsetsUnit = 17;   // OFFS##.TXT
+inline constexpr int kConsoleUnit = 6;     // standard output; reads come from standard input
+inline constexpr int kInputUnit = 1;       // MV##IN.TXT
+inline constexpr int kAsecUnit = 11;       // ASEC_##.CSV
+inline constexpr int kReportUnit = 12;     // MVOut_##.TXT
+inline constexpr int kProSurfUnit = 13;    // ProSurf_##.NWS
+inline constexpr int kSplOffUnit = 14;     // ##_sploff1.csv
+inline constexpr int kDelftShipUnit = 15;  // DelftS_##.TXT
+inline constexpr int kRhinoUnit = 16;      // Rhino_##.TXT
+inline constexpr int kOffsetsUnit = 17;    // OFFS##.TXT
 
 // One value of a fixed-layout record: a text, a real or an integer.
 class RecordItem {
@@ -60,9 +60,7 @@ class RecordItem {
 class ReadTarget {
  public:
   static ReadTarget Real(double& value) { return ReadTarget(&value, nullptr, nullptr, 0); }
-  static ReadTarget Integer(std::int32_t& value) {
-    return ReadTarget(nullptr, &value, nullptr, 0);
-  }
+  static ReadTarget Integer(std::int32_t& value) { return ReadTarget(nullptr, &value, nullptr, 0); }
   static ReadTarget Text(std::string& value, int width) {
     return ReadTarget(nullptr, nullptr, &value, width);
   }
@@ -104,7 +102,12 @@ void OpenFile(int unit, std::string_view nameField);
 // Completes and closes every open file (end of run, and before a fatal exit).
 void CloseAllFiles();
 
-// Ends the process with an I/O error: "severe (n): message, unit u, file path".
+// Ends the process with an I/O error: "severe (n): message, unit u, file path",
+// path being the full path of the file open on the unit (for the console
+// /dev/stdin, or /dev/stdout for the write errors 38 and 47). Every open file
+// is closed first; the exit status is the error number.
 [[noreturn]] void FatalIoError(int number, int unit);
+// The same for a file not opened yet, named relative to the current folder.
+[[noreturn]] void FatalIoError(int number, int unit, std::string_view name);
 
 }  // namespace morvenda

@@ -1,0 +1,124 @@
+#include "run/run_sequence.h"
+
+#include <cstdint>
+#include <string>
+
+#include "hullform/hull_form.h"
+#include "output/writers.h"
+#include "run/fatal.h"
+#include "run/input_file.h"
+#include "run/records.h"
+#include "run/text_records.h"
+
+namespace morvenda {
+namespace {
+
+constexpr char kAbortLine[] = "Error! execution aborted";
+
+// The export file of a selector value, or none (unit 0).
+struct ExportFile {
+  int unit;
+  std::string name;
+};
+
+ExportFile SelectedExport(std::int32_t selector, const std::string& caseDigits) {
+  switch (selector) {
+    case 1:
+      return {kRhinoUnit, "Rhino_" + caseDigits + ".TXT"};
+    case 2:
+      return {kDelftShipUnit, "DelftS_" + caseDigits + ".TXT"};
+    case 3:
+      return {kProSurfUnit, "ProSurf_" + caseDigits + ".NWS"};
+    case 4:
+      return {kOffsetsUnit, "OFFS" + caseDigits + ".TXT"};
+    default:
+      return {0, ""};
+  }
+}
+
+}  // namespace
+
+void RunHullGeneration() {
+  SetUpFloatingPointAndEvents();
+  HullParameters.RoundoffEps = 8.881784197001252e-16;  // 2^-50
+
+  WriteFreeForm(kConsoleUnit, {"*********************************************"});
+  WriteFreeForm(kConsoleUnit, {"*          Morvenda Version 3.4             *"});
+  WriteFreeForm(kConsoleUnit, {"*********************************************"});
+  WriteFreeForm(kConsoleUnit, {});
+  WriteFreeForm(kConsoleUnit, {"type 2 digits ## of input file MV##IN.TXT and", " press ENTER"});
+
+  // An answer without a value (a lone comma or slash) leaves two blanks.
+  std::string caseDigits = "  ";
+  ReadFreeForm(kConsoleUnit, {ReadTarget::Text(caseDigits, 2)});
+  WriteFreeForm(kConsoleUnit, {});
+
+  const std::string inputName = "MV" + caseDigits + "IN.TXT";
+  // The case characters go into every file name: a path separator there
+  // (a quoted answer such as '/x') would put the files outside this folder.
+  if (caseDigits.find_first_of("/\\") != std::string::npos) {
+    FatalIoError(43, kInputUnit, inputName);
+  }
+
+  std::string runTitle(70, ' ');
+  std::int32_t exportSelector = 0;
+  OpenFile(kInputUnit, inputName);
+  ReadInputFile(runTitle, exportSelector);
+  InitSpacingTables(HullParameters.Tcb, HullParameters.Pi);
+
+  const std::string asecName = "ASEC_" + caseDigits + ".CSV";
+  const std::string reportName = "MVOut_" + caseDigits + ".TXT";
+  const std::string splOffName = caseDigits + "_sploff1.csv";
+  const ExportFile exportFile = SelectedExport(exportSelector, caseDigits);
+
+  OpenFile(kAsecUnit, asecName);
+  OpenFile(kReportUnit, reportName);
+
+  AbortFlag = 0;
+  GenerateHullForm(AbortFlag);
+  WriteFreeForm(kConsoleUnit, {});
+
+  if (AbortFlag == 0) {
+    WriteFreeForm(kConsoleUnit, {"execution successful,", " see output files for results"});
+    WriteMainReport(runTitle, 70);
+    WriteSectionalAreaCurve(runTitle);
+    if (exportFile.unit != 0) {
+      OpenFile(exportFile.unit, exportFile.name);
+      switch (exportFile.unit) {
+        case kRhinoUnit:
+          WriteRhinoScript();
+          break;
+        case kDelftShipUnit:
+          WriteDelftShipFile();
+          break;
+        case kProSurfUnit:
+          WriteProSurfFile();
+          break;
+        default:
+          WriteOffsetsFile();
+          break;
+      }
+    }
+    // Slender hulls also get the section file; the quotient of the stored
+    // fields decides, not the ratio as read.
+    const double slenderness = HullParameters.Lwl / HullParameters.Bwl;
+    if (slenderness > 7.0) {
+      OpenFile(kSplOffUnit, splOffName);
+      WriteSplOffFile(runTitle);
+    }
+  } else {
+    if (exportFile.unit != 0) {
+      OpenFile(exportFile.unit, exportFile.name);
+      WriteFreeForm(exportFile.unit, {kAbortLine});
+    }
+    WriteFreeForm(kConsoleUnit, {kAbortLine});
+    WriteFreeForm(kReportUnit, {kAbortLine});
+  }
+
+  WriteFreeForm(kConsoleUnit, {});
+  WriteFreeForm(kConsoleUnit, {"press ENTER to exit"});
+  ReadFreeForm(kConsoleUnit, {});
+  CloseAllFiles();
+}
+
+}  // namespace morvenda

@@ -1,0 +1,267 @@
+#include "hullform/hull_form.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "run/records.h"
+#include "run/status.h"
+#include "run/text_records.h"
+#include "tests/test_support.h"
+
+namespace morvenda {
+namespace {
+
+constexpr double kEps = 8.881784197001252e-16;  // 2^-50
+constexpr double kPi = 3.141592653589793;
+
+struct Lines {
+  std::string console;
+  std::string report;
+};
+
+// Runs a step with the console captured and the report open in a scratch
+// folder; returns both as written, line ends included.
+Lines Capture(const std::function<void()>& step) {
+  testing::ScratchDir dir;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  OpenFile(kReportUnit, "MVOut_t1.TXT");
+  ::testing::internal::CaptureStdout();
+  step();
+  Lines lines;
+  lines.console = ::testing::internal::GetCapturedStdout();
+  CloseAllFiles();
+  std::filesystem::current_path(previous);
+  lines.report = testing::ReadFileBytes(dir / "MVOut_t1.TXT");
+  return lines;
+}
+
+// A hull whose main section and area curve can be built: length 10, beam
+// 3, draft 0.6.
+void SetHull(double dwlDeg, double keelDeg, double cm, double cp, double lcbFromFpp) {
+  ResetRecordsForTest();
+  HullParameters.Lwl = 10.0;
+  HullParameters.Bwl = 3.0;
+  HullParameters.Tcb = 0.6;
+  HullParameters.Bdeck = 3.2;
+  HullParameters.DwlAngle = (dwlDeg / 180.0) * kPi;
+  HullParameters.KeelAngle = (keelDeg / 180.0) * kPi;
+  HullParameters.CM = cm;
+  HullParameters.CP = cp;
+  HullParameters.LCB = (0.5 - lcbFromFpp) * 10.0;
+  HullParameters.D = 1.2;
+  HullParameters.RoundoffEps = kEps;
+}
+
+// --- Main section messages -------------------------------------------------
+
+struct WarningCase {
+  double bwl;
+  double tcb;
+  double dwlDeg;
+  double keelDeg;
+  double cm;
+  bool keel;
+  bool dwl;
+};
+
+class ConcavityWarnings : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(ConcavityWarnings, GoToConsoleAndAfterAnEmptyLineToTheReport) {
+  const WarningCase& c = GetParam();
+  ResetRecordsForTest();
+  HullParameters.Bwl = c.bwl;
+  HullParameters.Tcb = c.tcb;
+  HullParameters.DwlAngle = (c.dwlDeg / 180.0) * kPi;
+  HullParameters.KeelAngle = (c.keelDeg / 180.0) * kPi;
+  HullParameters.CM = c.cm;
+  HullParameters.RoundoffEps = kEps;
+  std::int32_t status = 0;
+  const Lines lines = Capture([&] { FitMainSection(status); });
+  EXPECT_EQ(status, status::kSuccess);
+  std::string console;
+  std::string report;
+  if (c.keel) {
+    console += " Warning! main section concave at keel\r\n";
+    report += "\r\n Warning! main section concave at keel\r\n";
+  }
+  if (c.dwl) {
+    console += " Warning! main section concave at DWL\r\n";
+    report += "\r\n Warning! main section concave at DWL\r\n";
+  }
+  EXPECT_EQ(lines.console, console);
+  EXPECT_EQ(lines.report, report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConcavityWarnings,
+                         ::testing::Values(
+                             // Hollow at neither end.
+                             WarningCase{3.0, 0.6, 10.0, 10.0, 0.55, false, false},
+                             // Deep deadrise, full section: hollow at the keel.
+                             WarningCase{2.6575, 0.6661, 10.075926, 22.073352, 0.757997, true,
+                                         false},
+                             // Strong flare at the DWL.
+                             WarningCase{1.0776, 0.5222, 27.027504, 5.85967, 0.760631, false, true},
+                             // Both ends hollow: keel first.
+                             WarningCase{2.0, 1.0, 70.0, 70.0, 0.4, true, true}));
+
+TEST(MainSectionMessages, FailureIsOneConsoleLineAndNothingInTheReport) {
+  SetHull(10.0, 10.0, 0.5, 0.6, 0.52);
+  std::int32_t status = 0;
+  const Lines lines = Capture([&] { GenerateHullForm(status); });
+  EXPECT_EQ(status, status::kNoBracket);
+  EXPECT_EQ(lines.console, " Unable to determine main section for given parameters\r\n");
+  EXPECT_EQ(lines.report, "");
+  // The area curve was not tried.
+  EXPECT_EQ(SectionalAreaCurve.HalfMaxArea, 0.0);
+}
+
+// --- Sectional area curve messages -----------------------------------------
+
+struct AreaMessageCase {
+  double cp;
+  double lcb;
+  std::int32_t status;
+  const char* console;
+};
+
+class AreaCurveMessages : public ::testing::TestWithParam<AreaMessageCase> {};
+
+TEST_P(AreaCurveMessages, StopTheDriverAfterTheirLines) {
+  const AreaMessageCase& c = GetParam();
+  SetHull(10.0, 10.0, 0.7, c.cp, c.lcb);
+  std::int32_t status = 0;
+  const Lines lines = Capture([&] { GenerateHullForm(status); });
+  EXPECT_EQ(status, c.status);
+  EXPECT_EQ(lines.console, c.console);
+  // The deck values of the next step were not set.
+  EXPECT_EQ(MainSection.HalfBdeck, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AreaCurveMessages,
+    ::testing::Values(
+        AreaMessageCase{0.4, 0.55, status::kCpTooSmallForebody,
+                        " CP too small\r\n"
+                        " can not find sectional area curve for given CP and/or LCB\r\n"},
+        AreaMessageCase{0.4, 0.45, status::kCpTooSmallAfterbody,
+                        " CP too small\r\n"
+                        " can not find sectional area curve for given CP and/or LCB\r\n"},
+        AreaMessageCase{0.3, 0.5, status::kNoBracket,
+                        " can not find sectional area curve for given CP and/or LCB\r\n"},
+        AreaMessageCase{0.99, 0.5, status::kNoBracket,
+                        " can not find sectional area curve for given CP and/or LCB\r\n"}));
+
+// --- Deck values and depth check -------------------------------------------
+
+TEST(DepthCheck, DepthEqualToDraftStopsBeforeTheTransom) {
+  SetHull(10.0, 10.0, 0.55, 0.6, 0.52);
+  HullParameters.D = HullParameters.Tcb;
+  HullParameters.TransomInput = 999.0;
+  HullParameters.SternInput = 0.8;
+  std::int32_t status = 0;
+  const Lines lines = Capture([&] { GenerateHullForm(status); });
+  EXPECT_EQ(status, status::kDraftNotBelowDepth);
+  EXPECT_EQ(lines.console, "\r\n Draft can not be greater than depth!\r\n");
+  EXPECT_EQ(lines.report, "");
+  // Both deck values are stored before the test; nothing after it ran.
+  EXPECT_EQ(MainSection.HalfBdeck, 1.6);
+  EXPECT_EQ(MainSection.DeckDepth, 0.0);
+  EXPECT_EQ(StationTable.TransomHeight, 0.0);
+  EXPECT_EQ(WaterplaneFit.WaterplaneScale1, 0.0);
+}
+
+TEST(DepthCheck, DeckAboveTheWaterlinePasses) {
+  ResetRecordsForTest();
+  HullParameters.Tcb = 0.6;
+  HullParameters.D = 0.6000000001;
+  std::int32_t status = 0;
+  const Lines lines = Capture([&] { SetDeckValues(status); });
+  EXPECT_EQ(status, status::kSuccess);
+  EXPECT_EQ(lines.console, "");
+  EXPECT_LT(MainSection.DeckDepth, 0.0);
+}
+
+// --- Transom constant ------------------------------------------------------
+
+struct TransomCase {
+  double transomInput;
+  double sternInput;
+  bool automatic;
+  double height;  // with Lwl 10, TOH 0.05 and a freeboard of 0.8
+};
+
+class TransomConstant : public ::testing::TestWithParam<TransomCase> {};
+
+TEST_P(TransomConstant, SelectsAutomaticTransomAndScalingCentre) {
+  const TransomCase& c = GetParam();
+  ResetRecordsForTest();
+  HullParameters.Lwl = 10.0;
+  HullParameters.TOH = 0.05;
+  HullParameters.TransomInput = c.transomInput;
+  HullParameters.SternInput = c.sternInput;
+  MainSection.DeckDepth = -0.8;
+  EXPECT_EQ(SetTransomHeight(), c.automatic);
+  EXPECT_NEAR(StationTable.TransomHeight, c.height, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransomConstant,
+                         ::testing::Values(
+                             // Automatic: at least half the freeboard above the waterline.
+                             TransomCase{999.0, 0.2, true, 0.4},
+                             TransomCase{999.000009, 0.8, true, 0.64},
+                             TransomCase{998.999991, 0.2, true, 0.4},
+                             // Just outside the threshold: the transom point h = TOH 999.00002 Lwl,
+                             // moved towards the deck by the stern control.
+                             TransomCase{999.00002, 0.0, false, 0.05 * 999.00002 * 10.0},
+                             TransomCase{999.00002, 1.0, false, 0.8},
+                             TransomCase{2.0, 0.25, false, 1.0 - (-0.8 + 1.0) * 0.25}));
+
+// --- Waterplane messages ---------------------------------------------------
+
+struct WaterplaneCase {
+  bool noMatch;
+  std::int32_t solverStatus;
+  std::int32_t status;
+  const char* console;
+};
+
+class WaterplaneMessages : public ::testing::TestWithParam<WaterplaneCase> {};
+
+TEST_P(WaterplaneMessages, KeepTheSolverCodeOrGive999WithSuggestions) {
+  const WaterplaneCase& c = GetParam();
+  ResetRecordsForTest();
+  HullParameters.Lwl = 10.0;
+  HullParameters.LCF = (0.5 - 0.52) * 10.0;
+  HullParameters.AwlCoef = 6.0;
+  WaterplaneFit.AwlResidual = 0.25;
+  WaterplaneFit.LcfResidual = 0.01;
+  std::int32_t status = c.solverStatus;
+  const Lines lines = Capture([&] { ReportWaterplaneFit(c.noMatch, status); });
+  EXPECT_EQ(status, c.status);
+  EXPECT_EQ(lines.console, c.console);
+  EXPECT_EQ(lines.report, "");
+}
+
+constexpr char kNoMatchLines[] =
+    "\r\n Unable to match given waterplane area\r\n"
+    " try input Awl / Vol^2/3 =  6.2500\r\n"
+    " try input LCF/Lwl       =  0.5100\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaterplaneMessages,
+    ::testing::Values(WaterplaneCase{false, status::kSuccess, status::kSuccess, ""},
+                      WaterplaneCase{false, status::kWaterplaneSingularJacobian,
+                                     status::kWaterplaneSingularJacobian,
+                                     "\r\n Unable to match given waterplane area\r\n"},
+                      WaterplaneCase{true, status::kSuccess, status::kWaterplaneNoMatch,
+                                     kNoMatchLines},
+                      WaterplaneCase{true, status::kWaterplaneIterationLimit,
+                                     status::kWaterplaneNoMatch, kNoMatchLines}));
+
+}  // namespace
+}  // namespace morvenda

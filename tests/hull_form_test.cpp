@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "run/records.h"
 #include "run/status.h"
@@ -262,6 +263,84 @@ INSTANTIATE_TEST_SUITE_P(
                                      kNoMatchLines},
                       WaterplaneCase{true, status::kWaterplaneIterationLimit,
                                      status::kWaterplaneNoMatch, kNoMatchLines}));
+
+// --- End to end: runs of the binary that stop in the hull generation --------
+
+const char kBanner[] =
+    " *********************************************\r\n"
+    " *          Morvenda Version 3.4             *\r\n"
+    " *********************************************\r\n"
+    "\r\n"
+    " type 2 digits ## of input file MV##IN.TXT and press ENTER\r\n"
+    "\r\n";
+const char kAbortEnd[] = "\r\n Error! execution aborted\r\n\r\n press ENTER to exit\r\n";
+const char kAbortLine[] = " Error! execution aborted\r\n";
+
+// An input file with the 18 values in their order, each followed by a label.
+std::string InputFile(const std::vector<std::string>& values) {
+  std::string text = "hull case\r\ndriver test\r\n values\r\n";
+  for (const std::string& value : values) text += value + "\r\nlabel\r\n";
+  return text;
+}
+
+struct AbortRun {
+  std::string console;
+  std::string report;
+  std::string asec;
+};
+
+AbortRun RunCase(const testing::ScratchDir& dir, const std::string& digits,
+                 const std::string& input) {
+  testing::WriteFileBytes(dir / ("MV" + digits + "IN.TXT"), input);
+  const testing::RunResult run = testing::RunMorvenda(dir.path(), digits + "\n\n");
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  return {run.out, testing::ReadFileBytes(dir / ("MVOut_" + digits + ".TXT")),
+          testing::ReadFileBytes(dir / ("ASEC_" + digits + ".CSV"))};
+}
+
+TEST(HullFormEndToEnd, MainSectionImpossibleMatchesTheReferenceConsole) {
+  const std::filesystem::path caseDir = std::filesystem::path(MORVENDA_CASES_DIR) / "case07";
+  testing::ScratchDir dir;
+  const AbortRun run = RunCase(dir, "61", testing::ReadFileBytes(caseDir / "MV61IN.TXT"));
+  EXPECT_EQ(run.console, testing::ReadFileBytes(caseDir / "expected" / "console.txt"));
+  EXPECT_EQ(run.console, std::string(kBanner) +
+                             " Unable to determine main section for given parameters\r\n" +
+                             kAbortEnd);
+  EXPECT_EQ(run.report, kAbortLine);
+  EXPECT_EQ(run.asec, "");
+}
+
+TEST(HullFormEndToEnd, CpTooSmallAbortsWithBothAreaCurveLines) {
+  testing::ScratchDir dir;
+  const AbortRun run =
+      RunCase(dir, "82",
+              InputFile({"10", "3.3333333", "5", "1.05", "0.4", "0.7", "0.55", "0.55", "6", "10",
+                         "10", "0.12", "5", "999", "0.5", "1", "1", "3"}));
+  EXPECT_EQ(run.console, std::string(kBanner) + " CP too small\r\n" +
+                             " can not find sectional area curve for given CP and/or LCB\r\n" +
+                             kAbortEnd);
+  EXPECT_EQ(run.report, kAbortLine);
+  EXPECT_EQ(run.asec, "");
+  EXPECT_EQ(testing::ReadFileBytes(dir / "ProSurf_82.NWS"), kAbortLine);
+}
+
+TEST(HullFormEndToEnd, DepthCheckAbortsAfterTheWarningsInTheReport) {
+  // Beam 2, draft 1, depth 1; both ends of the main section hollow.
+  testing::ScratchDir dir;
+  const AbortRun run = RunCase(dir, "83",
+                               InputFile({"10", "5", "2", "1.05", "0.6", "0.4", "0.52", "0.52", "6",
+                                          "70", "70", "0.1", "5", "999", "0.5", "1", "1", "2"}));
+  EXPECT_EQ(run.console, std::string(kBanner) + " Warning! main section concave at keel\r\n" +
+                             " Warning! main section concave at DWL\r\n" +
+                             "\r\n Draft can not be greater than depth!\r\n" + kAbortEnd);
+  EXPECT_EQ(run.report,
+            "\r\n Warning! main section concave at keel\r\n"
+            "\r\n Warning! main section concave at DWL\r\n"
+            " Error! execution aborted\r\n");
+  EXPECT_EQ(run.asec, "");
+  EXPECT_EQ(testing::ReadFileBytes(dir / "DelftS_83.TXT"), kAbortLine);
+}
 
 }  // namespace
 }  // namespace morvenda

@@ -1,5 +1,192 @@
-// Placeholder until this room is built.
+// Hydrostatic sums along the hull and the aft stations 19..4, each a scaled
+// image of the main section (station 20).
+
+#include <cmath>
+#include <cstdint>
+
+#include "hullform/aft_section_image.h"
 #include "hullform/hull_form.h"
+#include "run/records.h"
+
 namespace morvenda {
-void BuildAftStationsAndHydrostatics(StationBreadths&) {}
+namespace {
+
+// Running trapezoid sums from the bow aft.
+struct HullSums {
+  double W = 0.0;  // wetted surface
+  double F = 0.0;  // friction surface
+  double V = 0.0;  // volume
+  double M = 0.0;  // vertical moment about the DWL
+  double I = 0.0;  // cubed half-breadths at the DWL
+};
+
+// What the sums take from one station.
+struct StationValues {
+  double x;   // StationX
+  double zk;  // keel depth
+  double wb;  // full breadth at the DWL
+  double g;   // girth of the underwater half section
+  double a;   // half area below the DWL
+  double m;   // first moment of that area about the DWL
+};
+
+// The interval between station s (aft end) and station s+1 (fore end).
+void AddInterval(const StationValues& s0, const StationValues& s1, HullSums& sums) {
+  const double dx = s1.x - s0.x;
+  const double c = ((s0.zk - s1.zk) + (s0.wb - s1.wb)) / 3.0;
+  const double dl = std::sqrt(dx * dx + c * c);
+  sums.W = sums.W + (s1.g + s0.g) * dl;
+  sums.F = sums.F + (s1.g + s0.g) * dx;
+  sums.V = sums.V + (s1.a + s0.a) * dx;
+  sums.M = sums.M + (s1.m + s0.m) * dx;
+  const double y0 = s0.wb / 2.0;
+  const double y1 = s1.wb / 2.0;
+  sums.I = sums.I + ((y0 * y0) * y0 + (y1 * y1) * y1) * 0.5 * dx;
+}
+
+// A fore station at its DWL point; its keel is its first coarse point.
+StationValues ForeStation(std::int32_t s, const StationBreadths& waterlineBreadth) {
+  return {.x = StationTable.StationX(s),
+          .zk = SectionOffsets.SectionZ(s - 20, s),
+          .wb = waterlineBreadth(s),
+          .g = SectionIntegrals.FineGirth(100, s),
+          .a = SectionIntegrals.FineArea(100, s),
+          .m = SectionIntegrals.FineMomentZ(100, s)};
+}
+
+// Girth table, section points and underwater values of aft station s.
+StationValues BuildAftStation(std::int32_t s, const StationBreadths& waterlineBreadth) {
+  const auto& fineY = FineSections.FineY;
+  const auto& fineZ = FineSections.FineZ;
+  auto& girth = SectionIntegrals.AftGirth;
+  const double T = MainSection.SectionTcb;
+  const double H = StationTable.TransomHeight;
+  const double S = StationTable.SectionScale(s);
+  const double B = StationTable.BreadthFactor(s);
+
+  girth(0, s) = 0.0;
+  for (std::int32_t i = 1; i <= 150; ++i) {
+    const double dz = fineZ(i, 20) - fineZ(i - 1, 20);
+    const double dy = B * (fineY(i, 20) - fineY(i - 1, 20));
+    girth(i, s) = girth(i - 1, s) + S * std::sqrt(dz * dz + dy * dy);
+  }
+
+  BuildScaledStationPoints(s, S, B, false);
+
+  // The depth in station 20 whose image lies on the DWL.
+  const double L = H / S - H;
+  double g = 0.0;
+  double m = 0.0;
+  if (L >= T) {
+    StationTable.SectionArea(s) = 0.0;
+  } else {
+    std::int32_t i = 0;
+    double q = 0.0;
+    LocateMainSectionDepth(L, 20, i, q);
+    const auto& area = SectionIntegrals.FineArea;
+    const auto& moment = SectionIntegrals.FineMomentZ;
+    g = girth(i, s) + (girth(i + 1, s) - girth(i, s)) * q;
+    const double a20 = area(i, 20) + (area(i + 1, 20) - area(i, 20)) * q;
+    const double m20 = moment(i, 20) + (moment(i + 1, 20) - moment(i, 20)) * q;
+    StationTable.SectionArea(s) = StationTable.SectionScaleSq(s) * B * a20;
+    m = StationTable.SectionScaleSq(s) * S * B * m20;
+  }
+  return {.x = StationTable.StationX(s),
+          .zk = SpacingTables.KeelDepth(s),
+          .wb = waterlineBreadth(s),
+          .g = g,
+          .a = StationTable.SectionArea(s),
+          .m = m};
+}
+
+}  // namespace
+
+void BuildScaledStationPoints(std::int32_t s, double S, double B, bool keelAboveDeckEmpty) {
+  auto& sectionY = SectionOffsets.SectionY;
+  auto& sectionZ = SectionOffsets.SectionZ;
+  const double T = MainSection.SectionTcb;
+  const double H = StationTable.TransomHeight;
+  const double deck = MainSection.DeckDepth;
+
+  const auto image = [&](std::int32_t k) {
+    sectionY(k, s) = S * B * sectionY(k, 20);
+    sectionZ(k, s) = (sectionZ(k, 20) + H) * S - H;
+  };
+  const auto repeatFrom = [&](std::int32_t last) {
+    for (std::int32_t k = last + 1; k <= 30; ++k) {
+      sectionY(k, s) = sectionY(last, s);
+      sectionZ(k, s) = sectionZ(last, s);
+    }
+  };
+
+  if (!(HullParameters.SternInput > 1.0)) {
+    for (std::int32_t k = 0; k <= 30; ++k) image(k);
+    StationTable.LastPoint(s) = 30;
+    return;
+  }
+
+  // The depth in station 20 whose image lies at the deck.
+  const double Ld = (deck + H) / S - H;
+  if (keelAboveDeckEmpty && Ld >= T) {
+    image(0);
+    sectionY(1, s) = 0.0;
+    sectionZ(1, s) = deck;
+    repeatFrom(1);
+    StationTable.LastPoint(s) = 0;
+    return;
+  }
+  std::int32_t i = 0;
+  double q = 0.0;
+  LocateMainSectionDepth(Ld, 20, i, q);
+  const std::int32_t j = i / 5;
+  const auto& fineY = FineSections.FineY;
+  const double yc = fineY(i, 20) + (fineY(i + 1, 20) - fineY(i, 20)) * q;
+  for (std::int32_t k = 0; k <= j; ++k) image(k);
+  sectionY(j + 1, s) = S * B * yc;
+  sectionZ(j + 1, s) = deck;
+  repeatFrom(j + 1);
+  StationTable.LastPoint(s) = j + 1;
+}
+
+void BuildAftStationsAndHydrostatics(StationBreadths& waterlineBreadth) {
+  HullSums sums;
+
+  // Fore body: intervals 39/40 down to 20/21.
+  StationValues fore = ForeStation(40, waterlineBreadth);
+  for (std::int32_t s = 39; s >= 20; --s) {
+    const StationValues aft = ForeStation(s, waterlineBreadth);
+    AddInterval(aft, fore, sums);
+    fore = aft;
+  }
+  HydrostaticResults.WettedSurface = sums.W;
+  HydrostaticResults.FrictionSurface = sums.F;
+  StationTable.SectionArea(20) = SectionIntegrals.FineArea(100, 20);
+
+  // Station 4 for the sums: its scale maps the keel of station 20 onto the DWL.
+  const double T = MainSection.SectionTcb;
+  const double H = StationTable.TransomHeight;
+  StationTable.SectionScale(4) = H / (T + H);
+  StationTable.SectionScaleSq(4) = StationTable.SectionScale(4) * StationTable.SectionScale(4);
+  StationTable.BreadthFactor(4) = 1.0 + WaterplaneFit.WaterplaneParam2;
+
+  // Aft body: intervals 19/20 down to 4/5; station 20 keeps its fine values
+  // but takes its keel depth from the aft table.
+  fore = {.x = StationTable.StationX(20),
+          .zk = SpacingTables.KeelDepth(20),
+          .wb = waterlineBreadth(20),
+          .g = SectionIntegrals.FineGirth(100, 20),
+          .a = StationTable.SectionArea(20),
+          .m = SectionIntegrals.FineMomentZ(100, 20)};
+  for (std::int32_t s = 19; s >= 4; --s) {
+    const StationValues aft = BuildAftStation(s, waterlineBreadth);
+    AddInterval(aft, fore, sums);
+    fore = aft;
+  }
+
+  HydrostaticResults.WettedSurface = sums.W;
+  HydrostaticResults.FrictionSurface = sums.F;
+  HydrostaticResults.VCB = sums.M / sums.V;
+  HydrostaticResults.BM = ((2.0 * sums.I) / 3.0) / sums.V;
+}
+
 }  // namespace morvenda

@@ -1,5 +1,148 @@
-// Placeholder until this room is built.
+// The stern: the keel profile from the aft stations up to the transom, the aft
+// end of the DWL (station 4) and the overhang stations 4..0 down to the
+// transom end.
+
+#include <cstdint>
+
+#include "hullform/aft_section_image.h"
 #include "hullform/hull_form.h"
+#include "run/records.h"
+#include "run/status.h"
+#include "run/text_records.h"
+#include "spline/rational_spline.h"
+
 namespace morvenda {
-void BuildSternAndOverhangStations(bool, std::int32_t&) {}
+namespace {
+
+// One five-knot spline of the stern with its abscissae.
+struct SternSpline {
+  SplineVector x;
+  SplineVector y;
+  SplineCoefficients c;
+  SplineShapes p;
+};
+
+void Fit(SternSpline& spline, std::int32_t& status) {
+  FitRationalSpline(5, spline.x, spline.y, spline.c, spline.p, status);
+}
+
+// Value and slope at xv, the interval search starting at the first interval.
+void Evaluate(const SternSpline& spline, double xv, double& value, double& slope) {
+  double curvature = 0.0;
+  std::int32_t jlo = 1;
+  EvaluateRationalSpline(5, spline.x, spline.c, spline.p, xv, value, slope, curvature, jlo);
+}
+
+}  // namespace
+
+void BuildSternAndOverhangStations(bool autoTransom, std::int32_t& status) {
+  auto& X = StationTable.StationX;
+  auto& SS = StationTable.SectionScale;
+  auto& BF = StationTable.BreadthFactor;
+  const auto& sectionY = SectionOffsets.SectionY;
+  const double T = MainSection.SectionTcb;
+  const double H = StationTable.TransomHeight;
+  const double XAft = SectionalAreaCurve.XAft;
+  const double Lo = HullParameters.TOH * HullParameters.Lwl;
+
+  // Transom knot: the DWL end itself for the automatic transom, otherwise Lo
+  // aft of it and TransomInput times Lo above the DWL.
+  double xt = 0.0;
+  double zt = 0.0;
+  if (autoTransom) {
+    xt = XAft;
+    zt = 0.0;
+  } else {
+    xt = XAft - Lo;
+    zt = -(Lo * HullParameters.TransomInput);
+  }
+
+  // Keel depths of stations 5..8, the images of station 20's keel.
+  IndexedArray<double, 5, 8> zk;
+  for (std::int32_t s = 5; s <= 8; ++s) {
+    zk(s) = (SectionOffsets.SectionZ(0, 20) + H) * SS(s) - H;
+  }
+
+  // Spline A: x along the keel profile as a function of the depth.
+  SternSpline a;
+  a.x(1) = zt;
+  a.y(1) = xt;
+  for (std::int32_t s = 5; s <= 8; ++s) {
+    a.x(s - 3) = zk(s);
+    a.y(s - 3) = X(s);
+  }
+  Fit(a, status);
+  if (status != status::kSuccess) return;
+  double value = 0.0;
+  double slope = 0.0;
+  Evaluate(a, 0.0, value, slope);
+  X(4) = value;
+  const double sA = slope;
+
+  // The automatic transom moves its knot Lo aft, onto the tangent of the
+  // keel profile at the DWL, and fits again.
+  if (autoTransom) {
+    xt = XAft - Lo;
+    zt = -(Lo / sA);
+    a.x(1) = zt;
+    a.y(1) = xt;
+    Fit(a, status);
+    if (status != status::kSuccess) return;
+    Evaluate(a, 0.0, value, slope);
+    X(4) = value;
+  }
+
+  // Spline B: the keel depth as a function of x, through the transom knot and
+  // the DWL end.
+  SternSpline b;
+  b.x(1) = xt;
+  b.y(1) = zt;
+  b.x(2) = X(4);
+  b.y(2) = 0.0;
+  for (std::int32_t s = 5; s <= 7; ++s) {
+    b.x(s - 2) = X(s);
+    b.y(s - 2) = zk(s);
+  }
+  Fit(b, status);
+  if (status != status::kSuccess) return;
+
+  // Spline C: the half-breadth of coarse point 20 along x; r is its relative
+  // slope at station 5.
+  SternSpline c;
+  for (std::int32_t s = 5; s <= 9; ++s) {
+    c.x(s - 4) = X(s);
+    c.y(s - 4) = sectionY(20, s);
+  }
+  Fit(c, status);
+  if (status != status::kSuccess) return;
+  Evaluate(c, X(5), value, slope);
+  const double r = slope / sectionY(20, 20);
+
+  // Overhang stations in quarter steps of the overhang aft of station 4.
+  for (std::int32_t k = 4; k >= 0; --k) {
+    X(k) = (k - 4) * (0.25 * Lo) + X(4);
+    double z0 = 0.0;
+    Evaluate(b, X(k), z0, slope);
+    SectionOffsets.SectionZ(0, k) = z0;
+    SS(k) = (H + z0) / (T + H);
+    StationTable.SectionScaleSq(k) = SS(k) * SS(k);
+    if (SS(k) < 0.0) {
+      status = status::kTransomTooSmall;
+      WriteFreeForm(kConsoleUnit, {});
+      WriteFreeForm(kConsoleUnit, {"TRANSOM too small or Transom Overhang too large"});
+      return;
+    }
+    // Breadth: the product SS*BF continued linearly from station 5.
+    if (SS(k) == 0.0) {
+      BF(k) = BF(k + 1);
+      StationTable.FirstAftStation = k + 1;
+    } else {
+      StationTable.FirstAftStation = 0;
+      BF(k) = (BF(5) * SS(5) + (X(k) - X(5)) * r) / SS(k);
+    }
+    if (BF(k) <= 0.0) BF(k) = BF(k + 1);
+    BuildScaledStationPoints(k, SS(k), BF(k), true);
+  }
+}
+
 }  // namespace morvenda

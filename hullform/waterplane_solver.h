@@ -1,0 +1,46 @@
+#pragma once
+
+// The waterplane solver: Broyden's method for the two scaled unknowns x1, x2
+// with WaterplaneParam1 = x1 * WaterplaneScale1 and WaterplaneParam2 =
+// x2 * WaterplaneScale2. FitWaterplane runs it on the section family; the
+// evaluation is a parameter so that the solver can also be driven by a
+// plain function.
+
+#include <cstdint>
+
+#include "run/indexed_array.h"
+
+namespace morvenda {
+
+using SolverVector = IndexedArray<double, 1, 2>;
+
+// One evaluation for the current WaterplaneParam1 and WaterplaneParam2: on
+// success it leaves AwlResidual and LcfResidual and the status 0; on failure
+// a nonzero status and the residuals as they were. Called with status 0.
+using WaterplaneEvaluation = void (*)(std::int32_t& status);
+
+// Sets the two parameters from x and evaluates.
+void EvaluateWaterplaneAt(WaterplaneEvaluation evaluate, const SolverVector& x,
+                          std::int32_t& status);
+
+// The whole solver from the start point (1, 1), with the exits, statuses and
+// flag of FitWaterplane; ends with one more evaluation at its solution.
+void SolveWaterplane(WaterplaneEvaluation evaluate, std::int32_t& status, bool& waterplaneNoMatch);
+
+// What one line search leaves besides x, F and f.
+struct WaterplaneSearchOutcome {
+  bool stopped = false;    // no acceptable step (uphill direction or vanishing factor)
+  bool evaluated = false;  // at least one trial was evaluated
+};
+
+// The bounded backtracking line search from xold along p (p is limited to
+// length 30 and shortened by the bound keeping in place). x, F and f are the
+// point, residuals and merit value it ends on; a trial that the evaluation
+// rejects counts as residuals 1e10, with the status cleared.
+WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneEvaluation evaluate,
+                                             const SolverVector& xold, double fold,
+                                             const SolverVector& g, SolverVector& p,
+                                             SolverVector& x, SolverVector& F, double& f,
+                                             bool& waterplaneNoMatch, std::int32_t& status);
+
+}  // namespace morvenda

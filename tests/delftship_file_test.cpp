@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "output/writers.h"
+#include "run/records.h"
+#include "run/text_records.h"
+#include "tests/export_files_fixture.h"
+
+namespace morvenda {
+namespace {
+
+using testing::CodedWalkPoints;
+using testing::CodedWalkStations;
+using testing::Fields;
+using testing::FillCodedHull;
+using testing::WriteUnit;
+using testing::WrittenFile;
+
+const std::vector<int> kPointFields = {18, 18, 18};
+
+// Splits the lines after the stem block at the empty lines: one group of
+// point lines per visited station, and what follows the last empty line.
+struct Groups {
+  std::vector<std::vector<std::string>> stations;
+  std::vector<std::string> tail;
+};
+
+Groups SplitAtEmptyLines(const std::vector<std::string>& lines, std::size_t from) {
+  Groups g;
+  std::vector<std::string> current;
+  for (std::size_t n = from; n < lines.size(); ++n) {
+    if (lines[n].empty()) {
+      g.stations.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(lines[n]);
+    }
+  }
+  g.tail = current;
+  return g;
+}
+
+TEST(DelftShipFile, StartsWithTheZeroAndTheTwoStemTopPoints) {
+  FillCodedHull();
+  WrittenFile file = WriteUnit(kDelftShipUnit, [] { WriteDelftShipFile(); });
+  ASSERT_GE(file.lines.size(), 4u);
+  EXPECT_TRUE(file.crLfEverywhere);
+  EXPECT_EQ(file.lines[0], "  0");
+  // Lower stem top at StemX(1), then station 42's deck edge on the centre plane.
+  EXPECT_EQ(file.lines[1], "    415.0000000000      0.0000000000    149.0000000000");
+  EXPECT_EQ(file.lines[2], "    420.0000000000      0.0000000000    150.0000000000");
+  EXPECT_EQ(file.lines[3], "");
+}
+
+TEST(DelftShipFile, EachVisitedStationIsClosedByAnEmptyLineAndTheFileByItsMarks) {
+  FillCodedHull();
+  WrittenFile file = WriteUnit(kDelftShipUnit, [] { WriteDelftShipFile(); });
+  Groups g = SplitAtEmptyLines(file.lines, 4);
+
+  const std::vector<int> order = CodedWalkStations();
+  ASSERT_EQ(g.stations.size(), order.size());
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    const int s = order[n];
+    SCOPED_TRACE("station " + std::to_string(s));
+    ASSERT_EQ(static_cast<int>(g.stations[n].size()), CodedWalkPoints(s));
+    for (const std::string& line : g.stations[n]) {
+      ASSERT_EQ(line.size(), 54u);
+      EXPECT_EQ(Fields(line, kPointFields)[0], 10.0 * s);  // forward of the aft end
+    }
+  }
+  // The lowest and highest point of the main section and of a cut aft station.
+  EXPECT_EQ(g.stations[21].front(), "    200.0000000000  20000.0000000000      0.0000000000");
+  EXPECT_EQ(g.stations[21].back(), "    200.0000000000  20150.0000000000    150.0000000000");
+  EXPECT_EQ(g.stations[29].back(), "    120.0000000000  12512.0000000000     60.0000000000");
+
+  ASSERT_EQ(g.tail.size(), 2u);
+  EXPECT_EQ(g.tail[0], "  EOF");
+  EXPECT_EQ(g.tail[1], " Hull sections created with Morvenda                        ");
+}
+
+TEST(DelftShipFile, AStationWithoutPointsStillGetsItsEmptyLine) {
+  FillCodedHull();
+  StationTable.BowFirstPoint = 151;
+  WrittenFile file = WriteUnit(kDelftShipUnit, [] { WriteDelftShipFile(); });
+  ASSERT_GE(file.lines.size(), 6u);
+  EXPECT_EQ(file.lines[3], "");
+  EXPECT_EQ(file.lines[4], "");
+  EXPECT_EQ(Fields(file.lines[5], kPointFields)[0], 400.0);  // station 40 follows
+}
+
+}  // namespace
+}  // namespace morvenda

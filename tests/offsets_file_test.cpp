@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "output/writers.h"
+#include "run/records.h"
+#include "run/text_records.h"
+#include "tests/export_files_fixture.h"
+
+namespace morvenda {
+namespace {
+
+using testing::CodedWalkPoints;
+using testing::CodedWalkStations;
+using testing::Fields;
+using testing::FillCodedHull;
+using testing::WriteUnit;
+using testing::WrittenFile;
+
+const std::vector<int> kPointFields = {18, 18, 18};
+
+// Station 42 of the coded hull as the bow builds it: on the centre plane,
+// points 149 and 150 with a little breadth.
+void FillCodedBow() {
+  FillCodedHull();
+  for (int i = 100; i <= 148; ++i) FineSections.FineY(i, 42) = 0.0;
+  FineSections.FineY(149, 42) = 4.5;
+  FineSections.FineY(150, 42) = 4.5;
+}
+
+// Topsides of stations 35..41 falling by 100 a station at every point, so
+// that the extrapolation to the moved station 42 (half-way between 41 and
+// 42, at StationX 215) gives exactly `at42` there.
+void SetStraightTopside(int i, double at42) {
+  for (int s = 35; s <= 41; ++s) FineSections.FineY(i, s) = at42 + 100.0 * (41.5 - s);
+}
+
+// Which extrapolations come out positive: one lone point (0 for none) and
+// the run from `runFrom` to the deck edge (151 for none).
+struct Reshaping {
+  const char* name;
+  int lonePoint;
+  int runFrom;
+  int firstWritten;
+};
+
+const Reshaping kReshapings[] = {
+    {"everywhere", 0, 101, 100},
+    {"nowhere", 0, 151, 100},
+    {"from 120 on", 0, 120, 119},
+    {"at 110 and from 130 on", 110, 130, 109},
+};
+
+TEST(OffsetsFile, Station42TakesThePositiveExtrapolationsAndStartsBelowTheFirst) {
+  for (const Reshaping& c : kReshapings) {
+    SCOPED_TRACE(c.name);
+    FillCodedBow();
+    auto positive = [&c](int i) { return i == c.lonePoint || i >= c.runFrom; };
+    for (int i = 101; i <= 150; ++i) SetStraightTopside(i, positive(i) ? 0.25 : -0.25);
+
+    WrittenFile file = WriteUnit(kOffsetsUnit, [] { WriteOffsetsFile(); });
+    EXPECT_TRUE(file.crLfEverywhere);
+    const int count42 = 151 - c.firstWritten;
+    ASSERT_GE(static_cast<int>(file.lines.size()), count42);
+    EXPECT_EQ(StationTable.StationX(42), 215.0);
+    for (int n = 0; n < count42; ++n) {
+      const int i = c.firstWritten + n;
+      SCOPED_TRACE("point " + std::to_string(i));
+      const std::string& line = file.lines[static_cast<std::size_t>(n)];
+      ASSERT_EQ(line.size(), 54u);
+      const std::vector<double> v = Fields(line, kPointFields);
+      EXPECT_EQ(v[0], 415.0);  // the moved station, forward of the aft end
+      const double built = i >= 149 ? 4.5 : 0.0;
+      EXPECT_EQ(v[1], positive(i) ? 0.25 : built);
+      EXPECT_EQ(v[2], static_cast<double>(i));
+    }
+    // Station 41 follows at once: no separator.
+    EXPECT_EQ(Fields(file.lines[static_cast<std::size_t>(count42)], kPointFields)[0], 410.0);
+  }
+}
+
+TEST(OffsetsFile, StationsOutOfOrderKeepStation42AsBuilt) {
+  FillCodedBow();
+  for (int i = 101; i <= 150; ++i) SetStraightTopside(i, 0.25);
+  StationTable.StationX(41) = StationTable.StationX(40);  // station 42 not forward of 40
+  WrittenFile file = WriteUnit(kOffsetsUnit, [] { WriteOffsetsFile(); });
+  ASSERT_GE(file.lines.size(), 51u);
+  EXPECT_EQ(StationTable.StationX(42), 210.0);
+  for (int i = 100; i <= 150; ++i) {
+    const std::vector<double> v =
+        Fields(file.lines[static_cast<std::size_t>(i - 100)], kPointFields);
+    EXPECT_EQ(v[0], 410.0);
+    EXPECT_EQ(v[1], i >= 149 ? 4.5 : 0.0) << "point " << i;
+  }
+}
+
+TEST(OffsetsFile, TheWalkFollowsStation42WithoutSeparatorsOrEndMark) {
+  FillCodedBow();
+  for (int i = 101; i <= 150; ++i) SetStraightTopside(i, 0.25);
+  WrittenFile file = WriteUnit(kOffsetsUnit, [] { WriteOffsetsFile(); });
+
+  std::size_t n = 51;  // station 42 from point 100
+  for (int s : CodedWalkStations()) {
+    SCOPED_TRACE("station " + std::to_string(s));
+    for (int k = 0; k < CodedWalkPoints(s); ++k, ++n) {
+      ASSERT_LT(n, file.lines.size());
+      ASSERT_EQ(file.lines[n].size(), 54u);
+      EXPECT_EQ(Fields(file.lines[n], kPointFields)[0], 10.0 * s);
+    }
+  }
+  EXPECT_EQ(n, file.lines.size());
+  EXPECT_EQ(file.lines.back(), "     10.0000000000   1530.0000000000    150.0000000000");
+}
+
+}  // namespace
+}  // namespace morvenda

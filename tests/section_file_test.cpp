@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "output/writers.h"
+#include "run/records.h"
+#include "run/text_records.h"
+#include "tests/export_files_fixture.h"
+
+namespace morvenda {
+namespace {
+
+using testing::Fields;
+using testing::FillCodedHull;
+using testing::WriteUnit;
+using testing::WrittenFile;
+
+const std::vector<int> kPointFields = {16, 1, 16};
+
+// The coded hull with the main section's depths shifted half a point: depth
+// 100.5 - i for i >= 1 (the keel stays at 100), so every height of the file
+// lies half-way between two fine points. Aft stations are the main section
+// halved about a centre 10 above the DWL and widened twice: v = 2 z + 10.
+void FillHalfPointHull() {
+  FillCodedHull();
+  for (int i = 1; i <= 150; ++i) FineSections.FineZ(i, 20) = 100.5 - i;
+  StationTable.TransomHeight = 10.0;
+  for (int s = 4; s <= 19; ++s) {
+    StationTable.SectionScale(s) = 0.5;
+    StationTable.BreadthFactor(s) = 2.0;
+  }
+}
+
+// The 21 (height, half-breadth) pairs of the block of station s.
+std::vector<std::vector<double>> BlockPoints(const WrittenFile& file, int s) {
+  const std::size_t begin = 4 + 24 * static_cast<std::size_t>(40 - s);
+  std::vector<std::vector<double>> points;
+  for (std::size_t n = begin + 2; n < begin + 23; ++n) {
+    const std::vector<double> v = Fields(file.lines[n], kPointFields);
+    points.push_back({v[0], v[2]});
+  }
+  return points;
+}
+
+TEST(SectionFile, HasFourHeaderLinesThirtySevenBlocksAndTheEndMark) {
+  FillHalfPointHull();
+  WrittenFile file = WriteUnit(kSplOffUnit, [] { WriteSplOffFile("SLIM HULL"); });
+  ASSERT_EQ(file.lines.size(), 893u);
+  EXPECT_TRUE(file.crLfEverywhere);
+  EXPECT_EQ(file.lines[0], "#SLIM HULL" + std::string(61, ' '));
+  EXPECT_EQ(file.lines[1], "#Hull sections created with Morvenda" + std::string(24, ' '));
+  EXPECT_EQ(file.lines[2], "#");
+  EXPECT_EQ(file.lines[3], "3");
+  for (int s = 40; s >= 4; --s) {
+    SCOPED_TRACE("station " + std::to_string(s));
+    const std::size_t begin = 4 + 24 * static_cast<std::size_t>(40 - s);
+    EXPECT_EQ(file.lines[begin], "BEGIN");
+    ASSERT_EQ(file.lines[begin + 1].size(), 16u);
+    EXPECT_EQ(Fields(file.lines[begin + 1], {16})[0], 400.0 - 10.0 * s);  // aft of station 40
+    for (std::size_t n = begin + 2; n < begin + 23; ++n) {
+      ASSERT_EQ(file.lines[n].size(), 33u);
+      EXPECT_EQ(file.lines[n].substr(16, 1), ",");
+    }
+    EXPECT_EQ(file.lines[begin + 23], "END");
+  }
+  EXPECT_EQ(file.lines.back(), "EOF");
+  // Station 20 at its keel and half-way up, exponent form without plus signs.
+  EXPECT_EQ(file.lines[4 + 24 * 20 + 1], "0.2000000000E+03");
+  EXPECT_EQ(file.lines[4 + 24 * 20 + 2], "0.0000000000E+00,0.2000000000E+05");
+  EXPECT_EQ(file.lines[4 + 24 * 20 + 12], "0.5000000000E+02,0.2005050000E+05");
+}
+
+// Fore stations interpolate their own half-breadths at the main section's
+// fractions; below a station's first point they take that point's breadth.
+TEST(SectionFile, ForeStationsUseTheirOwnPointsAtTheMainSectionsFractions) {
+  FillHalfPointHull();
+  WrittenFile file = WriteUnit(kSplOffUnit, [] { WriteSplOffFile("T"); });
+  ASSERT_EQ(file.lines.size(), 893u);
+  for (int s : {20, 30, 39}) {
+    SCOPED_TRACE("station " + std::to_string(s));
+    const std::vector<std::vector<double>> points = BlockPoints(file, s);
+    const int start = 5 * s - 100;
+    for (int n = 0; n <= 20; ++n) {
+      const int off = 5 * n;
+      EXPECT_EQ(points[static_cast<std::size_t>(n)][0], off);
+      double want = 1000.0 * s + off + 0.5;
+      if (off == 0) want = 1000.0 * s;  // exactly at the keel point
+      if (off < start) want = 1000.0 * s + start;
+      EXPECT_EQ(points[static_cast<std::size_t>(n)][1], want) << "height " << off;
+    }
+  }
+}
+
+TEST(SectionFile, TinyForeBreadthsBecomeZeroButAftOnesStay) {
+  struct Case {
+    double breadth;
+    double written;
+  };
+  // Bwl is 1000: up to 1e-5 counts as no breadth, also below zero.
+  const Case cases[] = {{-3.0, 0.0}, {5e-6, 0.0}, {1e-5, 0.0}, {2e-5, 2e-5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.breadth);
+    FillHalfPointHull();
+    for (int i = 0; i <= 150; ++i) FineSections.FineY(i, 40) = c.breadth;
+    StationTable.BreadthFactor(19) = 1e-12;
+    WrittenFile file = WriteUnit(kSplOffUnit, [] { WriteSplOffFile("T"); });
+    ASSERT_EQ(file.lines.size(), 893u);
+    for (const std::vector<double>& p : BlockPoints(file, 40)) EXPECT_EQ(p[1], c.written);
+    EXPECT_GT(BlockPoints(file, 19)[20][1], 0.0);
+    EXPECT_LT(BlockPoints(file, 19)[20][1], 1e-5);
+  }
+}
+
+// v = 2 z + 10 = 210 - 10 i: up to i = 11 it lies at or below the main
+// section's keel (no breadth), above that half-way between points 100 - v
+// and 101 - v.
+TEST(SectionFile, AftStationsAreTheScaledMainSection) {
+  FillHalfPointHull();
+  WrittenFile file = WriteUnit(kSplOffUnit, [] { WriteSplOffFile("T"); });
+  ASSERT_EQ(file.lines.size(), 893u);
+  for (int s : {19, 4}) {
+    SCOPED_TRACE("station " + std::to_string(s));
+    const std::vector<std::vector<double>> points = BlockPoints(file, s);
+    for (int i = 0; i <= 20; ++i) {
+      EXPECT_EQ(points[static_cast<std::size_t>(i)][0], 5.0 * i);
+      const int v = 210 - 10 * i;
+      const double want = v >= 100 ? 0.0 : 0.5 * 2.0 * (20000.0 + (100 - v) + 0.5);
+      EXPECT_EQ(points[static_cast<std::size_t>(i)][1], want) << "i " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace morvenda

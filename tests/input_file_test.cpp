@@ -1,0 +1,175 @@
+#include "run/input_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run/fatal.h"
+#include "run/records.h"
+#include "run/text_records.h"
+#include "tests/test_support.h"
+
+namespace morvenda {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::ScratchDir;
+using testing::SplitLines;
+using testing::WriteFileBytes;
+
+// tests/data/round_case.txt: Lwl 10, ratios 2.5 and 2.5, Bdeck/Bwl 1.1,
+// CP 0.55, CM 0.8, LCB 0.52, LCF 0.5, Awl 5.5, angles 90 and 10, D 0.1,
+// TOH 5, transom 999, stern 0.5, U-section 2, foreship 2, selector 3; value
+// lines 4 and 6 carry comments, line 40 is never read.
+class InputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetRecordsForTest(); }
+  void TearDown() override { CloseAllFiles(); }
+
+  // The round case with some lines replaced (1-based) and cut after
+  // `lastLine` lines (0: keep all), opened on the input unit.
+  void OpenCase(const std::map<int, std::string>& edits = {}, int lastLine = 0) {
+    std::vector<std::string> lines =
+        SplitLines(ReadFileBytes(std::string(MORVENDA_TEST_DATA_DIR) + "/round_case.txt"));
+    for (const auto& [number, text] : edits) lines[static_cast<std::size_t>(number - 1)] = text;
+    if (lastLine > 0) lines.resize(static_cast<std::size_t>(lastLine));
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + (line.ends_with('\r') ? "\n" : "\r\n");
+    path_ = (dir_ / "MV01IN.TXT").string();
+    WriteFileBytes(path_, bytes);
+    OpenFile(kInputUnit, path_);
+  }
+
+  void Read() { ReadInputFile(title_, selector_); }
+
+  ScratchDir dir_;
+  std::string path_;
+  std::string title_;
+  std::int32_t selector_ = -7;
+};
+
+TEST_F(InputFileTest, ReadsTitleAndConvertsEveryValue) {
+  OpenCase();
+  Read();
+  const HullParametersRecord& h = HullParameters;
+  EXPECT_EQ(title_, "Round hull of the input tests" + std::string(41, ' '));
+  EXPECT_EQ(h.Lwl, 10.0);
+  EXPECT_EQ(h.Bwl, 4.0);
+  EXPECT_EQ(h.Tcb, 1.6);
+  EXPECT_EQ(h.BdeckRatio, 1.1);
+  EXPECT_EQ(h.Bdeck, 4.4);
+  EXPECT_EQ(h.CP, 0.55);
+  EXPECT_EQ(h.CM, 0.8);
+  EXPECT_EQ(h.LCB, -0.20000000000000018);
+  EXPECT_EQ(h.LCF, 0.0);
+  EXPECT_EQ(h.AwlCoef, 5.5);
+  EXPECT_EQ(h.DwlAngle, 1.5707963267948966);
+  EXPECT_EQ(h.KeelAngle, 0.17453292519943295);
+  EXPECT_EQ(h.D, 1.0);
+  EXPECT_EQ(h.TOH, 0.05);
+  EXPECT_EQ(h.TransomInput, 999.0);
+  EXPECT_EQ(h.SternInput, 0.5);
+  EXPECT_EQ(h.U_SEC, 2.0);
+  EXPECT_EQ(h.ForeshipFactor, 1.2);
+  EXPECT_EQ(h.Pi, 3.141592653589793);
+  EXPECT_EQ(selector_, 3);
+}
+
+TEST_F(InputFileTest, ReadsExactlyThirtyEightLines) {
+  OpenCase({}, 38);
+  Read();
+  EXPECT_EQ(selector_, 3);
+}
+
+TEST_F(InputFileTest, NullValuesConvertLikeZero) {
+  // LCB line 16, DWL angle line 22, foreship line 36, selector line 38
+  OpenCase({{16, ","}, {22, "/ no angle"}, {36, " , foreship"}, {38, ","}});
+  Read();
+  EXPECT_EQ(HullParameters.LCB, 5.0);
+  EXPECT_EQ(HullParameters.DwlAngle, 0.0);
+  EXPECT_EQ(HullParameters.ForeshipFactor, 1.0);
+  EXPECT_EQ(selector_, 0);
+  EXPECT_EQ(HullParameters.LCF, 0.0);  // the reads after the nulls stay in step
+}
+
+TEST_F(InputFileTest, CommentLinesMayHoldAnything) {
+  OpenCase({{5, "12.5 a number on a label line"}, {7, ""}, {37, "'quoted, / text"}});
+  Read();
+  EXPECT_EQ(HullParameters.Lwl, 10.0);
+  EXPECT_EQ(HullParameters.Bwl, 4.0);
+  EXPECT_EQ(selector_, 3);
+}
+
+TEST_F(InputFileTest, EmptyValueLineShiftsTheLaterValues) {
+  // Line 4 empty, the length on line 5: line 6 is passed over, and line 7
+  // (a label) is read as the length/beam ratio.
+  OpenCase({{4, ""}, {5, "10.0"}});
+  EXPECT_EXIT(Read(), ::testing::ExitedWithCode(59),
+              "list-directed I/O syntax error, unit 1, file " + path_);
+}
+
+TEST_F(InputFileTest, BadFilesEndTheRun) {
+  struct Case {
+    std::map<int, std::string> edits;
+    int lastLine;
+    int number;
+  };
+  const std::vector<Case> cases = {
+      {{{4, "12m"}}, 0, 59},     // text glued to the number
+      {{{30, "auto"}}, 0, 59},   // text for a real
+      {{{38, "3.0"}}, 0, 59},    // the selector takes digits only
+      {{{12, "1e999"}}, 0, 64},  // beyond the doubles
+      {{}, 37, 24},              // the selector line is missing
+      {{}, 2, 24},               // the title read needs three lines
+      {{{38, ""}}, 38, 24},      // an empty last value line
+  };
+  for (const Case& c : cases) {
+    OpenCase(c.edits, c.lastLine);
+    EXPECT_EXIT(Read(), ::testing::ExitedWithCode(c.number),
+                "severe \\(" + std::to_string(c.number) + "\\): .*, unit 1, file " + path_);
+  }
+}
+
+TEST_F(InputFileTest, ZeroRatioEndsTheRunWithTheFloatingPointTrap) {
+  struct Case {
+    std::map<int, std::string> edits;
+    int number;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{{6, "0"}}, 73, "floating divide by zero"},
+      {{{8, "0"}}, 73, "floating divide by zero"},
+      {{{4, "0"}, {6, "0"}}, 65, "floating invalid"},
+  };
+  for (const Case& c : cases) {
+    OpenCase(c.edits);
+    EXPECT_EXIT(
+        {
+          SetUpFloatingPointAndEvents();
+          Read();
+        },
+        ::testing::ExitedWithCode(c.number), std::string("error \\(.*\\): ") + c.message);
+  }
+}
+
+TEST(SpacingTables, CosineSpacingAndKeelDepth) {
+  ResetRecordsForTest();
+  const double tcb = 1.6;
+  InitSpacingTables(tcb, 3.141592653589793);
+  const SpacingTablesRecord& t = SpacingTables;
+  EXPECT_EQ(t.CosineSpacing(1), 0.00012336751833941229);
+  EXPECT_EQ(t.CosineSpacing(50), 0.29289321881345254);
+  EXPECT_EQ(t.CosineSpacing(100), 1.0000000000000002);
+  EXPECT_EQ(t.KeelDepth(4), 0.0);
+  EXPECT_EQ(t.KeelDepth(10), 0.7155417527999326);
+  EXPECT_NEAR(t.KeelDepth(10) / tcb, 0.4472135954999578, 1e-15);
+  EXPECT_EQ(t.KeelDepth(19), 1.5891108513026513);
+  EXPECT_EQ(t.KeelDepth(20), tcb);  // bit for bit, not the formula's value
+  for (int i = 5; i <= 20; ++i) EXPECT_GT(t.KeelDepth(i), t.KeelDepth(i - 1)) << i;
+}
+
+}  // namespace
+}  // namespace morvenda

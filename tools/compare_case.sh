@@ -11,7 +11,7 @@ input=$(ls "$case_dir"/MV*IN.TXT)
 cp "$input" "$work/"
 name=$(basename "$input")
 digits=${name:2:2}
-(cd "$work" && printf '%s\n\n' "$digits" | "$binary" > console.txt 2> stderr.txt; echo $? > exit-status.txt)
+(cd "$work" && printf '%s\n\n' "$digits" | "$binary" > console.txt 2> stderr.txt; echo "exit $?" > exit-status.txt)
 status=0
 for expected in "$case_dir"/expected/*; do
   file=$(basename "$expected")

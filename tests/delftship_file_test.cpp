@@ -11,6 +11,8 @@
 namespace morvenda {
 namespace {
 
+using testing::CaseRun;
+using testing::CaseTcb;
 using testing::CodedWalkPoints;
 using testing::CodedWalkStations;
 using testing::Fields;
@@ -88,6 +90,70 @@ TEST(DelftShipFile, AStationWithoutPointsStillGetsItsEmptyLine) {
   EXPECT_EQ(file.lines[3], "");
   EXPECT_EQ(file.lines[4], "");
   EXPECT_EQ(Fields(file.lines[5], kPointFields)[0], 400.0);  // station 40 follows
+}
+
+// Real hulls: a cut stern, U-sections and a slender hull, each exported as
+// DelftShip text.
+class DelftShipRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DelftShipRun, ListsEveryVisitedStationOnceFromTheBowAftward) {
+  const std::string caseName = GetParam();
+  CaseRun run(caseName, 2);
+  ASSERT_EQ(run.result.exitStatus, 0);
+  const std::vector<std::string> lines = run.Lines("DelftS_" + run.digits + ".TXT");
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "  0");
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(Fields(lines[1], kPointFields)[1], 0.0);
+  EXPECT_EQ(Fields(lines[2], kPointFields)[1], 0.0);
+
+  Groups g = SplitAtEmptyLines(lines, 4);
+  // 41, 40, 39..20 and at most the twenty aft stations.
+  ASSERT_GE(g.stations.size(), 22u);
+  ASSERT_LE(g.stations.size(), 42u);
+  double previousX = Fields(lines[2], kPointFields)[0];
+  for (std::size_t n = 0; n < g.stations.size(); ++n) {
+    SCOPED_TRACE("group " + std::to_string(n));
+    ASSERT_FALSE(g.stations[n].empty());
+    const double x = Fields(g.stations[n][0], kPointFields)[0];
+    EXPECT_LT(x, previousX);  // each station aft of the one before
+    previousX = x;
+    for (const std::string& line : g.stations[n]) {
+      ASSERT_EQ(line.size(), 54u);
+      EXPECT_EQ(line.substr(0, 18), g.stations[n][0].substr(0, 18));
+    }
+    if (n >= 1 && n <= 21) {
+      const int s = 41 - static_cast<int>(n);
+      EXPECT_EQ(static_cast<int>(g.stations[n].size()), s == 40 ? 51 : 251 - 5 * s);
+    }
+  }
+  // Station 40 starts on the centre plane at the DWL, station 20 at its keel.
+  const std::vector<double> dwl = Fields(g.stations[1][0], kPointFields);
+  EXPECT_EQ(dwl[1], 0.0);
+  EXPECT_NEAR(dwl[2], CaseTcb(caseName), 1e-9);
+  EXPECT_EQ(g.stations[21][0].substr(18), "      0.0000000000      0.0000000000");
+  ASSERT_EQ(g.tail.size(), 2u);
+  EXPECT_EQ(g.tail[0], "  EOF");
+  EXPECT_EQ(g.tail[1], " Hull sections created with Morvenda                        ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DelftShipRun, ::testing::Values("case02", "case04", "case05"));
+
+// A failed hull leaves each selected export file with the abort line alone
+// (the slender case also writes no section file then).
+TEST(ExportFilesAfterAbort, HoldOnlyTheAbortLine) {
+  const struct {
+    int selector;
+    const char* prefix;
+    const char* suffix;
+  } files[] = {{2, "DelftS_", ".TXT"}, {3, "ProSurf_", ".NWS"}, {4, "OFFS", ".TXT"}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.selector);
+    CaseRun run("case09", f.selector);
+    ASSERT_EQ(run.result.exitStatus, 0);
+    EXPECT_EQ(run.Bytes(f.prefix + run.digits + f.suffix), " Error! execution aborted\r\n");
+    EXPECT_FALSE(run.Exists(run.digits + "_sploff1.csv"));
+  }
 }
 
 }  // namespace

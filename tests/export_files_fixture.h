@@ -57,6 +57,68 @@ inline std::vector<double> Fields(const std::string& line, const std::vector<int
   return values;
 }
 
+// A run of the real binary on a reference case's input with its export
+// selector (the last value of the file) replaced, in a scratch folder.
+class CaseRun {
+ public:
+  CaseRun(const std::string& caseName, int selector) {
+    const std::filesystem::path caseDir = std::filesystem::path(MORVENDA_CASES_DIR) / caseName;
+    std::string inputName;
+    for (const auto& entry : std::filesystem::directory_iterator(caseDir)) {
+      if (entry.is_regular_file()) inputName = entry.path().filename().string();
+    }
+    EXPECT_EQ(inputName.size(), 10u) << "no input file in " << caseDir;
+    if (inputName.size() != 10u) return;
+    digits = inputName.substr(2, 2);
+    std::vector<std::string> lines = SplitLines(ReadFileBytes(caseDir / inputName));
+    EXPECT_GE(lines.size(), 38u);
+    if (lines.size() < 38u) return;
+    lines[37] = std::to_string(selector) + "\r";  // line 38: the selector
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\n";
+    WriteFileBytes(dir_ / inputName, bytes);
+    result = RunMorvenda(dir_.path(), digits + "\n\n");
+  }
+
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+  std::string Bytes(const std::string& name) const { return ReadFileBytes(dir_ / name); }
+  // The lines of a written file without their CR LF.
+  std::vector<std::string> Lines(const std::string& name) const {
+    std::vector<std::string> lines = SplitLines(Bytes(name));
+    for (std::string& line : lines) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    return lines;
+  }
+
+  std::string digits;
+  RunResult result;
+
+ private:
+  ScratchDir dir_;
+};
+
+// Value n (1, 2, ...) of a reference case's input file, from line 2 n + 2.
+inline double CaseInputValue(const std::string& caseName, int n) {
+  const std::filesystem::path caseDir = std::filesystem::path(MORVENDA_CASES_DIR) / caseName;
+  for (const auto& entry : std::filesystem::directory_iterator(caseDir)) {
+    if (!entry.is_regular_file()) continue;
+    const std::vector<std::string> lines = SplitLines(ReadFileBytes(entry.path()));
+    const std::size_t at = static_cast<std::size_t>(2 * n + 1);
+    if (at < lines.size()) return std::strtod(lines[at].c_str(), nullptr);
+  }
+  ADD_FAILURE() << "no value " << n << " in " << caseDir;
+  return 0.0;
+}
+
+// Draft and beam of a reference case from its Lwl, Lwl/Bwl and Bwl/Tcb.
+inline double CaseBwl(const std::string& caseName) {
+  return CaseInputValue(caseName, 1) / CaseInputValue(caseName, 2);
+}
+inline double CaseTcb(const std::string& caseName) {
+  return CaseBwl(caseName) / CaseInputValue(caseName, 3);
+}
+
 // Coded hull: the draft is 100 and a depth of 100 - i gives height i.
 // Fine point i of station s: half-breadth 1000 s + i, height i.
 // Coarse point k of station s: half-breadth 1000 s + 500 + k, height 5 k.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace morvenda {
 namespace {
 
+using testing::CaseRun;
 using testing::CodedWalkPoints;
 using testing::CodedWalkStations;
 using testing::Fields;
@@ -112,6 +114,43 @@ TEST(OffsetsFile, TheWalkFollowsStation42WithoutSeparatorsOrEndMark) {
   EXPECT_EQ(n, file.lines.size());
   EXPECT_EQ(file.lines.back(), "     10.0000000000   1530.0000000000    150.0000000000");
 }
+
+// Real hulls exported as offsets and as DelftShip text: after the moved
+// station 42 the offsets table is the DelftShip walk without its empty lines.
+class OffsetsRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OffsetsRun, MovedBowStationThenTheSameWalkAsTheDelftShipFile) {
+  CaseRun offsets(GetParam(), 4);
+  CaseRun delftship(GetParam(), 2);
+  ASSERT_EQ(offsets.result.exitStatus, 0);
+  const std::vector<std::string> lines = offsets.Lines("OFFS" + offsets.digits + ".TXT");
+  const std::vector<std::string> delft = delftship.Lines("DelftS_" + delftship.digits + ".TXT");
+  ASSERT_GE(delft.size(), 7u);
+  for (const std::string& line : lines) ASSERT_EQ(line.size(), 54u);
+
+  std::vector<std::string> walk;
+  for (std::size_t n = 4; n + 2 < delft.size(); ++n) {
+    if (!delft[n].empty()) walk.push_back(delft[n]);
+  }
+  ASSERT_GT(lines.size(), walk.size());
+  const std::size_t count42 = lines.size() - walk.size();
+  ASSERT_LE(count42, 51u);
+  EXPECT_TRUE(std::equal(walk.begin(), walk.end(), lines.begin() + static_cast<long>(count42)));
+
+  // Station 42 half-way between station 41 and station 42 as built, from a
+  // point without breadth (or point 149) up to the same deck edge.
+  const double built42 = Fields(delft[2], kPointFields)[0];
+  const double x41 = Fields(walk[0], kPointFields)[0];
+  for (std::size_t n = 0; n < count42; ++n) {
+    EXPECT_NEAR(Fields(lines[n], kPointFields)[0], (x41 + built42) * 0.5, 1e-9);
+  }
+  if (count42 > 2) {
+    EXPECT_EQ(Fields(lines[0], kPointFields)[1], 0.0);
+  }
+  EXPECT_EQ(lines[count42 - 1].substr(36), delft[2].substr(36));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OffsetsRun, ::testing::Values("case04", "case05", "case11"));
 
 }  // namespace
 }  // namespace morvenda

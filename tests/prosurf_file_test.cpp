@@ -12,6 +12,8 @@
 namespace morvenda {
 namespace {
 
+using testing::CaseRun;
+using testing::CaseTcb;
 using testing::Fields;
 using testing::FillCodedHull;
 using testing::WriteUnit;
@@ -123,6 +125,53 @@ TEST(ProSurfFile, BlocksTakeTheirPointsFromTheRightRecords) {
     EXPECT_EQ(b.points[b.points.size() - 2], want.secondLast);
   }
 }
+
+// Real hulls exported both as ProSurf sections and as DelftShip text: the
+// stations 41..20 must hold the same points in both, in the same order.
+class ProSurfRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProSurfRun, BlocksAreCompleteAndAgreeWithTheDelftShipPoints) {
+  const std::string caseName = GetParam();
+  CaseRun prosurf(caseName, 3);
+  CaseRun delftship(caseName, 2);
+  ASSERT_EQ(prosurf.result.exitStatus, 0);
+  const std::vector<std::string> lines = prosurf.Lines("ProSurf_" + prosurf.digits + ".NWS");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], " 43, 1");
+  const std::vector<Block> blocks = ReadBlocks(lines);
+  ASSERT_EQ(blocks.size(), 43u);
+  for (const Block& b : blocks) {
+    ASSERT_EQ(b.header.size(), 25u);
+    for (const std::string& p : b.points) ASSERT_EQ(p.size(), 40u);
+    EXPECT_EQ(b.points.back().substr(0, 18), "      0.0000000000");
+  }
+  EXPECT_EQ(blocks[22].points[0], "      0.0000000000,      0.0000000000, b");  // keel of 20
+  EXPECT_NEAR(Fields(blocks[2].points[0], {18, 1, 18})[2], CaseTcb(caseName), 1e-9);
+
+  // DelftShip groups after the stem block: station 41 first, one per empty line.
+  const std::vector<std::string> delft = delftship.Lines("DelftS_" + delftship.digits + ".TXT");
+  std::vector<std::vector<std::string>> groups(1);
+  for (std::size_t n = 4; n < delft.size(); ++n) {
+    if (delft[n].empty()) {
+      groups.emplace_back();
+    } else {
+      groups.back().push_back(delft[n]);
+    }
+  }
+  ASSERT_GE(groups.size(), 22u);
+  for (int s = 41; s >= 20; --s) {
+    SCOPED_TRACE("station " + std::to_string(s));
+    const Block& b = blocks[static_cast<std::size_t>(42 - s)];
+    const std::vector<std::string>& g = groups[static_cast<std::size_t>(41 - s)];
+    ASSERT_EQ(b.points.size(), g.size() + 1);  // and the closing centre-plane point
+    for (std::size_t k = 0; k < g.size(); ++k) {
+      EXPECT_EQ(b.points[k].substr(0, 18), g[k].substr(18, 18)) << "point " << k;
+      EXPECT_EQ(b.points[k].substr(19, 18), g[k].substr(36, 18)) << "point " << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProSurfRun, ::testing::Values("case02", "case03", "case05"));
 
 }  // namespace
 }  // namespace morvenda

@@ -11,6 +11,10 @@
 namespace morvenda {
 namespace {
 
+using testing::CaseBwl;
+using testing::CaseInputValue;
+using testing::CaseRun;
+using testing::CaseTcb;
 using testing::Fields;
 using testing::FillCodedHull;
 using testing::WriteUnit;
@@ -130,6 +134,58 @@ TEST(SectionFile, AftStationsAreTheScaledMainSection) {
     }
   }
 }
+
+// Slender real hulls, run with the DelftShip export beside the section file.
+class SectionFileRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SectionFileRun, SamplesStations40To4FromTheKeelToTheDwl) {
+  const std::string caseName = GetParam();
+  CaseRun run(caseName, 2);
+  ASSERT_EQ(run.result.exitStatus, 0);
+  const std::vector<std::string> lines = run.Lines(run.digits + "_sploff1.csv");
+  ASSERT_EQ(lines.size(), 893u);
+  EXPECT_EQ(lines[0].size(), 71u);
+  EXPECT_EQ(lines[0][0], '#');
+  EXPECT_EQ(lines.back(), "EOF");
+
+  const double tcb = CaseTcb(caseName);
+  double previousX = -1.0;
+  for (int s = 40; s >= 4; --s) {
+    SCOPED_TRACE("station " + std::to_string(s));
+    const std::size_t begin = 4 + 24 * static_cast<std::size_t>(40 - s);
+    ASSERT_EQ(lines[begin], "BEGIN");
+    ASSERT_EQ(lines[begin + 23], "END");
+    const double x = Fields(lines[begin + 1], {16})[0];
+    EXPECT_GT(x, previousX);  // each station aft of the one before
+    previousX = x;
+    for (int n = 0; n <= 20; ++n) {
+      const std::string& point = lines[begin + 2 + static_cast<std::size_t>(n)];
+      ASSERT_EQ(point.size(), 33u);
+      EXPECT_NEAR(Fields(point, kPointFields)[0], tcb * n / 20.0, 1e-9);
+      if (s == 40) {
+        EXPECT_EQ(point.substr(16), ",0.0000000000E+00");  // nothing below the DWL
+      }
+    }
+  }
+  EXPECT_EQ(lines[5], "0.0000000000E+00");  // station 40 is the origin
+  const std::size_t main = 4 + 24 * 20;
+  EXPECT_EQ(lines[main + 2], "0.0000000000E+00,0.0000000000E+00");
+  EXPECT_NEAR(Fields(lines[main + 22], kPointFields)[2], CaseBwl(caseName) / 2.0, 1e-9);
+
+  // The main section lies X0 aft of station 40 here and -XAft forward of the
+  // aft end in the DelftShip file: together the waterline length.
+  const std::vector<std::string> delft = run.Lines("DelftS_" + run.digits + ".TXT");
+  std::size_t groupStart = 4;
+  for (int empty = 0; empty < 21; ++groupStart) {
+    ASSERT_LT(groupStart, delft.size());
+    if (delft[groupStart].empty()) ++empty;
+  }
+  const double mainFromAft = Fields(delft[groupStart], {18})[0];
+  const double mainFromFore = Fields(lines[main + 1], {16})[0];
+  EXPECT_NEAR(mainFromAft + mainFromFore, CaseInputValue(caseName, 1), 1e-8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SectionFileRun, ::testing::Values("case03", "case05", "case11"));
 
 }  // namespace
 }  // namespace morvenda

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "run/fatal.h"
 #include "tests/test_support.h"
 
 namespace morvenda {
@@ -268,6 +269,37 @@ TEST_F(TextFileTest, WriteToAFileOpenForReadingOnly) {
   OpenFile(kTestUnit, Path("locked.txt"));
   EXPECT_EXIT(WriteFreeForm(kTestUnit, {"y"}), ::testing::ExitedWithCode(47),
               "write to READONLY file, unit 90");
+}
+
+// The writers and the reader run with the floating-point traps armed: neither
+// formatting nor converting a value may set one off.
+TEST_F(TextFileTest, FormattingAndReadingRaiseNoTrap) {
+  OpenWith("1e308 1e-320 4.9e-324 -0 1e-400 123456789012345678901234567890\r\n");
+  EXPECT_EXIT(
+      {
+        SetUpFloatingPointAndEvents();
+        double values[6] = {};
+        ReadFreeForm(kTestUnit, {ReadTarget::Real(values[0]), ReadTarget::Real(values[1]),
+                                 ReadTarget::Real(values[2]), ReadTarget::Real(values[3]),
+                                 ReadTarget::Real(values[4]), ReadTarget::Real(values[5])});
+        for (double v : {1e308, -1e308, 4.9e-324, -2.5e-310, 1e-300, 0.5, 1e20, -0.0}) {
+          for (const char* layout :
+               {"(F8.4)", "(E16.10)", "(SP,E16.10)", "(F18.10)", "(3F18.10)"}) {
+            FormatRecord(layout, std::vector<RecordItem>{v});
+          }
+        }
+        std::_Exit(values[0] == 1e308 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  // A number beyond the doubles is an input error, not an overflow trap.
+  OpenWith("1e999\r\n");
+  EXPECT_EXIT(
+      {
+        SetUpFloatingPointAndEvents();
+        double value = 0.0;
+        ReadFreeForm(kTestUnit, {ReadTarget::Real(value)});
+      },
+      ::testing::ExitedWithCode(64), "input conversion error");
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,200 @@
+#include "hullform/fore_stations.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "hullform/hull_form.h"
+#include "run/records.h"
+#include "run/text_records.h"
+#include "tests/case_loader.h"
+#include "tests/test_support.h"
+
+namespace morvenda {
+namespace {
+
+constexpr double kB = 1.0;    // half beam
+constexpr double kT = 0.4;    // draft
+constexpr double kDD = -0.6;  // deck depth
+constexpr double kE = 0.3;    // bow deck edge outboard of the DWL point
+constexpr double kGarbage = 7.0;
+
+double Scale(int s) { return 1.0 - 0.03 * (s - 20); }
+double X(int s) { return 0.25 * (s - 20); }
+double MainY(int i) { return kB * i / 100.0; }
+double MainZ(int i) { return kT * (1.0 - i / 100.0); }
+
+// A family of straight V sections: station 20 runs straight from the keel
+// (0, T) to the DWL point (b, 0); fore station s is that line cut at its point
+// 5(s-20), shifted onto the centre plane and scaled by Scale(s). The topsides
+// curves are straight too: the main one a vertical side at half-breadth b up
+// to the deck, the bow one flaring out by kE at the deck. Every segment is a
+// straight line, so the integrals have closed forms.
+void SetStraightFamily() {
+  ResetRecordsForTest();
+  MainSection.HalfBwl = kB;
+  MainSection.SectionTcb = kT;
+  MainSection.HalfBdeck = kB;
+  MainSection.DeckDepth = kDD;
+  const double n = kB * kB + kT * kT;
+  auto& coef = MainSection.SectionCoef;
+  MainSection.MainTopsideFrame = kDD * kT / n;
+  coef(2, 1) = kB * MainSection.MainTopsideFrame / kT;
+  MainSection.BowTopsideFrame = (kDD * kT - kE * kB) / n;
+  coef(3, 1) = (kE * kT + kDD * kB) / n;
+
+  for (int s = 20; s <= 40; ++s) {
+    const int j0 = 5 * (s - 20);
+    StationTable.StationX(s) = X(s);
+    StationTable.SectionScale(s) = Scale(s);
+    for (int i = 0; i <= 100; ++i) {
+      FineSections.FineZ(i, s) = MainZ(i);
+      FineSections.FineY(i, s) = i < j0 || s == 40 ? 0.0 : (MainY(i) - MainY(j0)) * Scale(s);
+    }
+    SectionIntegrals.FineArea(100, s) = 0.1 * (40 - s);
+    for (int i = 0; i <= 150; ++i) {
+      SectionIntegrals.FineGirth(i, s) = kGarbage;
+      SectionIntegrals.FineMomentZ(i, s) = kGarbage;
+    }
+    for (int k = 0; k <= 30; ++k) {
+      SectionOffsets.SectionY(k, s) = kGarbage;
+      SectionOffsets.SectionZ(k, s) = kGarbage;
+    }
+  }
+}
+
+TEST(ForeStations, EndStationTopsidesFollowTheirCurves) {
+  SetStraightFamily();
+  BuildEndStationTopsides();
+  for (int i = 101; i <= 150; ++i) {
+    const double h = (i - 100) / 50.0;
+    EXPECT_NEAR(FineSections.FineY(i, 20), kB, 1e-14) << i;
+    EXPECT_NEAR(FineSections.FineZ(i, 20), kDD * h, 1e-14) << i;
+    EXPECT_NEAR(FineSections.FineY(i, 40), kB + kE * h, 1e-14) << i;
+    EXPECT_NEAR(FineSections.FineZ(i, 40), kDD * h, 1e-14) << i;
+  }
+}
+
+TEST(ForeStations, IntegralsOfStraightSectionsHaveTheirClosedForms) {
+  SetStraightFamily();
+  FineSections.FineY(50, 30) = 0.3;  // the girth still starts on the centre plane
+  BuildEndStationTopsides();
+  BuildForeStationSections();
+
+  for (int s = 20; s <= 40; ++s) {
+    SCOPED_TRACE(s);
+    const int j0 = 5 * (s - 20);
+    const double S = Scale(s);
+    const double W = (X(s) / X(40)) * (X(s) / X(40));
+    // Underwater: one straight line from (0, zj0) to (Y, 0).
+    const double zj0 = MainZ(j0);
+    const double Y = s == 40 ? 0.0 : S * (kB - MainY(j0));
+    const double& girth100 = SectionIntegrals.FineGirth(100, s);
+    const double& moment100 = SectionIntegrals.FineMomentZ(100, s);
+    EXPECT_NEAR(girth100, std::sqrt(zj0 * zj0 + Y * Y), 1e-13);
+    EXPECT_NEAR(moment100, Y * zj0 * zj0 / 6.0, 1e-14);
+    EXPECT_EQ(SectionIntegrals.FineArea(100, s), 0.1 * (40 - s));
+
+    // Topsides: y = S (b - yj0 + kE W h), z = DD h, h from 0 to 1.
+    const double c0 = s == 40 ? 0.0 : kB - MainY(j0);
+    for (int i = 101; i <= 150; ++i) {
+      const double h = (i - 100) / 50.0;
+      EXPECT_NEAR(FineSections.FineY(i, s), S * (c0 + kE * W * h), 1e-14) << i;
+      EXPECT_NEAR(FineSections.FineZ(i, s), kDD * h, 1e-14) << i;
+    }
+    const double area = -kDD * S * (c0 + kE * W / 2.0);
+    const double moment = -kDD * kDD * S * (c0 / 2.0 + kE * W / 3.0);
+    const double side = std::sqrt(kDD * kDD + (S * kE * W) * (S * kE * W));
+    EXPECT_NEAR(SectionIntegrals.FineArea(150, s), 0.1 * (40 - s) + area, 1e-13);
+    EXPECT_NEAR(SectionIntegrals.FineMomentZ(150, s), moment100 + moment, 1e-13);
+    EXPECT_NEAR(SectionIntegrals.FineGirth(150, s), girth100 + side, 1e-13);
+
+    // Nothing below the station's first point.
+    for (int i = 0; i <= j0; ++i) {
+      EXPECT_EQ(SectionIntegrals.FineGirth(i, s), 0.0) << i;
+      EXPECT_EQ(SectionIntegrals.FineMomentZ(i, s), 0.0) << i;
+    }
+  }
+}
+
+TEST(ForeStations, SegmentsOnTheCentrePlaneAddOnlyGirth) {
+  // Without the deck flare station 40's topsides lie on the centre plane.
+  SetStraightFamily();
+  MainSection.BowTopsideFrame = MainSection.MainTopsideFrame;
+  MainSection.SectionCoef(3, 1) = MainSection.SectionCoef(2, 1);
+  BuildEndStationTopsides();
+  BuildForeStationSections();
+  EXPECT_NEAR(SectionIntegrals.FineArea(150, 40), 0.0, 1e-15);
+  EXPECT_NEAR(SectionIntegrals.FineMomentZ(150, 40), 0.0, 1e-15);
+  EXPECT_NEAR(SectionIntegrals.FineGirth(150, 40), -kDD, 1e-14);
+}
+
+// A whole reference case through the hull generation, with the report open
+// in a scratch folder.
+std::int32_t GenerateCase(const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(MORVENDA_CASES_DIR) / name;
+  std::filesystem::path input;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind("MV", 0) == 0) input = entry.path();
+  }
+  testing::LoadCaseRecords(input.string());
+  testing::ScratchDir scratch;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(scratch.path());
+  OpenFile(kReportUnit, "MVOut_fs.TXT");
+  ::testing::internal::CaptureStdout();
+  std::int32_t status = 0;
+  GenerateHullForm(status);
+  ::testing::internal::GetCapturedStdout();
+  CloseAllFiles();
+  std::filesystem::current_path(previous);
+  return status;
+}
+
+class GeneratedForeStations : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GeneratedForeStations, KeepTheirTopsidesAndSections) {
+  ASSERT_EQ(GenerateCase(GetParam()), 0);
+  const auto& fineY = FineSections.FineY;
+  const auto& fineZ = FineSections.FineZ;
+
+  // Station 20 leaves the blend as curve 2 made it, up to the deck edge.
+  EXPECT_NEAR(fineY(150, 20), MainSection.HalfBdeck, 1e-12);
+  EXPECT_NEAR(fineZ(150, 20), MainSection.DeckDepth, 1e-12);
+  for (int s = 20; s <= 40; ++s) {
+    EXPECT_EQ(SectionOffsets.SectionY(0, s), 0.0);
+    EXPECT_EQ(SectionOffsets.SectionZ(0, s), MainSection.SectionTcb);
+    for (int k = 1; k <= 30; ++k) {
+      EXPECT_EQ(SectionOffsets.SectionY(k, s), fineY(5 * k, s)) << k << ", " << s;
+      EXPECT_EQ(SectionOffsets.SectionZ(k, s), fineZ(5 * k, s)) << k << ", " << s;
+    }
+    // The girth grows from the station's first point up to the deck.
+    for (int i = 5 * (s - 20) + 1; i <= 150; ++i) {
+      EXPECT_GT(SectionIntegrals.FineGirth(i, s), SectionIntegrals.FineGirth(i - 1, s));
+    }
+  }
+
+  // Station 20 keeps exactly the points curve 2 gives; rebuilding them
+  // rewrites station 40 too, so this comes last.
+  double y20[151];
+  double z20[151];
+  for (int i = 101; i <= 150; ++i) {
+    y20[i] = fineY(i, 20);
+    z20[i] = fineZ(i, 20);
+  }
+  BuildEndStationTopsides();
+  for (int i = 101; i <= 150; ++i) {
+    EXPECT_EQ(fineY(i, 20), y20[i]) << i;
+    EXPECT_EQ(fineZ(i, 20), z20[i]) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReferenceCases, GeneratedForeStations,
+                         ::testing::Values("case01", "case02", "case03", "case04", "case05",
+                                           "case11"));
+
+}  // namespace
+}  // namespace morvenda

@@ -4,6 +4,7 @@
 
 #include "hullform/hull_form.h"
 #include "run/records.h"
+#include "tests/fore_case.h"
 
 namespace morvenda {
 namespace {
@@ -61,7 +62,9 @@ TEST(Bow, OverhangStationsFollowStations39And40) {
   for (int i = 101; i <= 150; ++i) {
     if (i <= 126) {
       EXPECT_EQ(fineY(i, 41), 0.0) << i;
-      if (i != 126) EXPECT_NEAR(fineZ(i, 41), CrossingDepth(i), 1e-14) << i;
+      if (i != 126) {
+        EXPECT_NEAR(fineZ(i, 41), CrossingDepth(i), 1e-14) << i;
+      }
     } else {
       EXPECT_NEAR(fineY(i, 41), Y41(i), 1e-14) << i;
       EXPECT_NEAR(fineZ(i, 41), Z41(i), 1e-14) << i;
@@ -69,7 +72,9 @@ TEST(Bow, OverhangStationsFollowStations39And40) {
     // Station 42 keeps station 41's depths from before the stem spline.
     const double z41 = i <= 126 ? CrossingDepth(i) : Z41(i);
     EXPECT_NEAR(fineZ(i, 42), z41, 1e-14) << i;
-    if (i < 149) EXPECT_EQ(fineY(i, 42), 0.0) << i;
+    if (i < 149) {
+      EXPECT_EQ(fineY(i, 42), 0.0) << i;
+    }
   }
   EXPECT_EQ(fineY(149, 42), 0.1 * fineY(149, 41));
   EXPECT_EQ(fineY(150, 42), 0.1 * fineY(150, 41));
@@ -156,6 +161,35 @@ TEST(Bow, StemTopPointNeverLiesBeyondStation42) {
     EXPECT_LE(StationTable.StemX(1), StationTable.StationX(42));
   }
 }
+
+class GeneratedBow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GeneratedBow, OverhangAndStemOfAReferenceHull) {
+  testing::ForeCase hull(GetParam());
+  ASSERT_EQ(hull.status(), 0);
+  ASSERT_EQ(hull.BuildStations(0), 0);
+  const auto& x = StationTable.StationX;
+  const auto& fineY = FineSections.FineY;
+
+  // Where the deck edge widens from station 39 to 40 (case11) station 42
+  // lies aft of station 40; its deck line reaches the centre plane there all
+  // the same.
+  EXPECT_NEAR(fineY(150, 41), 2.0 / 3.0 * fineY(150, 40), 1e-12);
+  EXPECT_LE(StationTable.StemX(1), x(42));
+  for (int i = 101; i <= 148; ++i) EXPECT_EQ(fineY(i, 42), 0.0) << i;
+  EXPECT_EQ(fineY(149, 42), 0.1 * fineY(149, 41));
+  EXPECT_EQ(fineY(150, 42), 0.1 * fineY(150, 41));
+  // Station 41 starts at a point on the centre plane, or at the DWL point.
+  const int first = StationTable.BowFirstPoint;
+  ASSERT_GE(first, 100);
+  ASSERT_LE(first, 146);
+  EXPECT_EQ(fineY(first, 41), 0.0);
+  for (int i = first + 1; i <= 150; ++i) EXPECT_GT(fineY(i, 41), 0.0) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(ReferenceCases, GeneratedBow,
+                         ::testing::Values("case01", "case02", "case03", "case04", "case05",
+                                           "case11"));
 
 }  // namespace
 }  // namespace morvenda

@@ -4,14 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <string>
 
 #include "hullform/hull_form.h"
 #include "run/records.h"
-#include "run/text_records.h"
-#include "tests/case_loader.h"
-#include "tests/test_support.h"
+#include "tests/fore_case.h"
 
 namespace morvenda {
 namespace {
@@ -132,38 +128,32 @@ TEST(ForeStations, SegmentsOnTheCentrePlaneAddOnlyGirth) {
   EXPECT_NEAR(SectionIntegrals.FineGirth(150, 40), -kDD, 1e-14);
 }
 
-// A whole reference case through the hull generation, with the report open
-// in a scratch folder.
-std::int32_t GenerateCase(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(MORVENDA_CASES_DIR) / name;
-  std::filesystem::path input;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().filename().string().rfind("MV", 0) == 0) input = entry.path();
-  }
-  testing::LoadCaseRecords(input.string());
-  testing::ScratchDir scratch;
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(scratch.path());
-  OpenFile(kReportUnit, "MVOut_fs.TXT");
-  ::testing::internal::CaptureStdout();
-  std::int32_t status = 0;
-  GenerateHullForm(status);
-  ::testing::internal::GetCapturedStdout();
-  CloseAllFiles();
-  std::filesystem::current_path(previous);
-  return status;
-}
-
 class GeneratedForeStations : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GeneratedForeStations, KeepTheirTopsidesAndSections) {
-  ASSERT_EQ(GenerateCase(GetParam()), 0);
+  testing::ForeCase hull(GetParam());
+  ASSERT_EQ(hull.status(), 0);
   const auto& fineY = FineSections.FineY;
   const auto& fineZ = FineSections.FineZ;
 
-  // Station 20 leaves the blend as curve 2 made it, up to the deck edge.
+  BuildEndStationTopsides();
+  double y20[151];
+  double z20[151];
+  for (int i = 101; i <= 150; ++i) {
+    y20[i] = fineY(i, 20);
+    z20[i] = fineZ(i, 20);
+  }
+  // The last step clears whatever status it is given.
+  EXPECT_EQ(hull.BuildStations(7), 0);
+
+  // Station 20 leaves the blend exactly as curve 2 made it, up to the deck edge.
+  for (int i = 101; i <= 150; ++i) {
+    EXPECT_EQ(fineY(i, 20), y20[i]) << i;
+    EXPECT_EQ(fineZ(i, 20), z20[i]) << i;
+  }
   EXPECT_NEAR(fineY(150, 20), MainSection.HalfBdeck, 1e-12);
   EXPECT_NEAR(fineZ(150, 20), MainSection.DeckDepth, 1e-12);
+
   for (int s = 20; s <= 40; ++s) {
     EXPECT_EQ(SectionOffsets.SectionY(0, s), 0.0);
     EXPECT_EQ(SectionOffsets.SectionZ(0, s), MainSection.SectionTcb);
@@ -175,20 +165,6 @@ TEST_P(GeneratedForeStations, KeepTheirTopsidesAndSections) {
     for (int i = 5 * (s - 20) + 1; i <= 150; ++i) {
       EXPECT_GT(SectionIntegrals.FineGirth(i, s), SectionIntegrals.FineGirth(i - 1, s));
     }
-  }
-
-  // Station 20 keeps exactly the points curve 2 gives; rebuilding them
-  // rewrites station 40 too, so this comes last.
-  double y20[151];
-  double z20[151];
-  for (int i = 101; i <= 150; ++i) {
-    y20[i] = fineY(i, 20);
-    z20[i] = fineZ(i, 20);
-  }
-  BuildEndStationTopsides();
-  for (int i = 101; i <= 150; ++i) {
-    EXPECT_EQ(fineY(i, 20), y20[i]) << i;
-    EXPECT_EQ(fineZ(i, 20), z20[i]) << i;
   }
 }
 

@@ -1,0 +1,188 @@
+#include "hullform/station_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "hullform/hull_form.h"
+#include "run/records.h"
+#include "run/status.h"
+
+namespace morvenda {
+namespace {
+
+// --- The cubic root finder ---------------------------------------------------
+
+struct CubicCase {
+  const char* name;
+  double x1;
+  double x2;
+  double c3;
+  double c2;
+  double c1;
+  double c0;
+  double target;
+  double root;  // expected
+  double tol;   // 0: exact
+  std::int32_t status;
+};
+
+class CubicInBracket : public ::testing::TestWithParam<CubicCase> {};
+
+TEST_P(CubicInBracket, FindsTheRootOrGivesUp) {
+  const CubicCase& c = GetParam();
+  double root = -99.0;
+  std::int32_t status = -1;
+  SolveCubicInBracket(c.x1, c.x2, root, c.c3, c.c2, c.c1, c.c0, c.target, 1e-12, status);
+  EXPECT_EQ(status, c.status);
+  if (c.tol == 0.0) {
+    EXPECT_EQ(root, c.root);
+  } else {
+    EXPECT_NEAR(root, c.root, c.tol);
+  }
+}
+
+// A far end after its five widenings by 1.001.
+double Widened(double x2) {
+  for (int i = 0; i < 5; ++i) x2 = 1.001 * x2;
+  return x2;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CubicInBracket,
+    ::testing::Values(
+        // x^3 = 0.125 at the near end and at the far end.
+        CubicCase{"AtNearEnd", 0.5, 2.0, 1.0, 0.0, 0.0, 0.0, 0.125, 0.5, 0.0, 0},
+        CubicCase{"AtFarEnd", 0.0, 0.5, 1.0, 0.0, 0.0, -0.125, 0.0, 0.5, 0.0, 0},
+        // x^3 - x^2 + 2x = 0.3 in [0, 1].
+        CubicCase{"Inside", 0.0, 1.0, 1.0, -1.0, 2.0, 0.0, 0.3, 0.16085631869226008, 1e-12, 0},
+        // Roots just beyond the far end, forward and aft.
+        CubicCase{"WidenedFore", 0.0, 1.0, 0.0, 0.0, 1.0, -1.002, 0.0, 1.002, 1e-12, 0},
+        CubicCase{"WidenedAft", 0.0, -1.0, 0.0, 0.0, 1.0, 1.003, 0.0, -1.003, 1e-12, 0},
+        // Beyond the fifth widening: the last far end tried.
+        CubicCase{"NoBracketFore", 0.0, 1.0, 0.0, 0.0, 1.0, -1.006, 0.0, Widened(1.0), 0.0, 131},
+        CubicCase{"NoBracketAft", 0.0, -1.0, 0.0, 0.0, 1.0, 1.006, 0.0, Widened(-1.0), 0.0, 131}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Placement on the area curves and the residuals -------------------------
+
+constexpr double kLwl = 10.0;
+constexpr double kX0 = 5.5;
+constexpr double kXAft = kX0 - kLwl;
+constexpr double kS0 = 1.2;
+constexpr double kV = -0.05;
+constexpr double kA = 1.2;  // full-form parameter
+
+// Where station k should come out.
+double WantedX(int k) { return k >= 20 ? kX0 * (k - 20) / 20.0 : kXAft * (20 - k) / 16.0; }
+
+// Half area of the curve at x, written out independently of the code.
+double CurveArea(double x, bool fullForm) {
+  if (fullForm) {
+    const double u = x / (x >= 0.0 ? kX0 : kXAft);
+    const double y = 1.0 - u * u * u / ((1.0 - u) * kA + 1.0);
+    return kS0 * kS0 * y * y;
+  }
+  const double end = x >= 0.0 ? kX0 : kXAft;
+  const double c = -kS0 / (end * end * end) - kV / end;
+  const double y = kS0 + kV * x * x + c * x * x * x;
+  return y * y;
+}
+
+void SetAreaCurve(bool fullForm) {
+  ResetRecordsForTest();
+  HullParameters.Lwl = kLwl;
+  HullParameters.AwlCoef = 6.0;
+  HullParameters.LCF = -0.2;
+  SectionalAreaCurve.X0 = kX0;
+  SectionalAreaCurve.XAft = kXAft;
+  SectionalAreaCurve.SacRoot = kS0;
+  SectionalAreaCurve.HalfMaxArea = kS0 * kS0;
+  SectionalAreaCurve.HalfVolume = 9.0;
+  SectionalAreaCurve.SacQuad = kV;
+  SectionalAreaCurve.SacCubicFwd = -kS0 / (kX0 * kX0 * kX0) - kV / kX0;
+  SectionalAreaCurve.SacCubicAft = -kS0 / (kXAft * kXAft * kXAft) - kV / kXAft;
+  SectionalAreaCurve.FullFormInUse = fullForm ? kTrue : kFalse;
+  SectionalAreaCurve.FullFormA = kA;
+  for (int k = 5; k <= 39; ++k) StationTable.SectionArea(k) = CurveArea(WantedX(k), fullForm);
+  StationTable.SectionArea(20) = kS0 * kS0;
+}
+
+class Placement : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Placement, PutsEachStationWhereTheCurveHasItsArea) {
+  SetAreaCurve(GetParam());
+  double awl = 0.0;
+  double lcf = 0.0;
+  std::int32_t status = 0;
+  PlaceStationsAndResiduals(awl, lcf, WaterplaneFit.WaterlineBreadth, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(StationTable.StationX(20), 0.0);
+  EXPECT_EQ(StationTable.StationX(40), kX0);
+  EXPECT_EQ(StationTable.StationX(4), kXAft);
+  for (int k = 5; k <= 39; ++k) {
+    if (k == 20) continue;
+    EXPECT_NEAR(StationTable.StationX(k), WantedX(k), 2e-9 * kLwl) << k;
+  }
+}
+
+TEST_P(Placement, StationWithTheMaximumAreaLandsOnItsNeighbour) {
+  SetAreaCurve(GetParam());
+  StationTable.SectionArea(21) = kS0 * kS0;
+  double awl = 0.0;
+  double lcf = 0.0;
+  std::int32_t status = 0;
+  PlaceStationsAndResiduals(awl, lcf, WaterplaneFit.WaterlineBreadth, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(StationTable.StationX(21), 0.0);
+  EXPECT_NEAR(StationTable.StationX(22), WantedX(22), 2e-9 * kLwl);
+}
+
+TEST_P(Placement, StationThatCannotBePlacedStopsTheCall) {
+  SetAreaCurve(GetParam());
+  StationTable.SectionArea(25) = 1.1 * kS0 * kS0;  // fuller than the maximum section
+  for (int k = 0; k <= 42; ++k) StationTable.StationX(k) = -7.0;
+  WaterplaneFit.WaterlineBreadth(4) = 3.0;
+  double awl = 11.0;
+  double lcf = 12.0;
+  std::int32_t status = 0;
+  PlaceStationsAndResiduals(awl, lcf, WaterplaneFit.WaterlineBreadth, status);
+  EXPECT_EQ(status, status::kStationPlacementFailed);
+  EXPECT_EQ(StationTable.StationX(25), Widened(kX0));
+  EXPECT_NEAR(StationTable.StationX(24), WantedX(24), 2e-9 * kLwl);
+  EXPECT_EQ(StationTable.StationX(26), -7.0);
+  EXPECT_EQ(StationTable.StationX(19), -7.0);
+  EXPECT_EQ(StationTable.StationX(4), -7.0);
+  EXPECT_EQ(WaterplaneFit.WaterlineBreadth(4), 0.0);
+  EXPECT_EQ(awl, 11.0);
+  EXPECT_EQ(lcf, 12.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AreaCurves, Placement, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FullForm" : "Polynomial"; });
+
+TEST(WaterplaneResiduals, TriangleWaterplaneGivesItsAreaAndCentroid) {
+  // Only the maximum section has breadth: the waterplane is the triangle
+  // pair between stations 19 and 21, of area x21 - x19 and centroid
+  // (x19 + x21) / 2.
+  SetAreaCurve(false);
+  WaterplaneFit.WaterlineBreadth(20) = 2.0;
+  double awl = 0.0;
+  double lcf = 0.0;
+  std::int32_t status = 0;
+  PlaceStationsAndResiduals(awl, lcf, WaterplaneFit.WaterlineBreadth, status);
+  ASSERT_EQ(status, 0);
+  const double x19 = StationTable.StationX(19);
+  const double x21 = StationTable.StationX(21);
+  const double area = x21 - x19;
+  const double volume = 2.0 * 9.0;
+  EXPECT_NEAR(awl, area / std::cbrt(volume * volume) - 6.0, 1e-13);
+  const double centroid = 0.5 * (x19 + x21);
+  // Achieved and target centres both forward of the middle of the waterline.
+  EXPECT_NEAR(lcf, ((centroid - (kXAft + 0.5 * kLwl)) - -0.2) / kLwl, 1e-14);
+}
+
+}  // namespace
+}  // namespace morvenda

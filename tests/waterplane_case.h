@@ -5,8 +5,8 @@
 // into the records, the main section and the area curve are fitted, the
 // driver's deck values, transom constant and solver scales are set, and the
 // fit's entry fields written, so that BuildSectionFamily can run directly.
-// The console is captured and the report open in a scratch folder while the
-// case is alive.
+// The report is open in a scratch folder while the case is alive; the
+// console of the steps run through it is captured.
 
 #include <gtest/gtest.h>
 
@@ -51,13 +51,13 @@ class WaterplaneCase {
     WriteFileBytes(input, text);
     LoadCaseRecords(input.string());
     OpenFile(kReportUnit, "MVOut_00.TXT");
-    ::testing::internal::CaptureStdout();
-    capturing_ = true;
 
     std::int32_t status = 0;
-    FitMainSection(status);
-    if (status == 0) FitSectionalAreaCurve(HullParameters.RoundoffEps, status);
-    if (status == 0) SetDeckValues(status);
+    Run([&] {
+      FitMainSection(status);
+      if (status == 0) FitSectionalAreaCurve(HullParameters.RoundoffEps, status);
+      if (status == 0) SetDeckValues(status);
+    });
     prepared_ = status == 0;
     if (!prepared_) return;
     SetTransomHeight();
@@ -76,7 +76,6 @@ class WaterplaneCase {
   }
 
   ~WaterplaneCase() {
-    if (capturing_) ::testing::internal::GetCapturedStdout();
     CloseAllFiles();
     std::filesystem::current_path(previous_);
   }
@@ -87,16 +86,22 @@ class WaterplaneCase {
   // True when the main section, the area curve and the depth check passed.
   bool prepared() const { return prepared_; }
 
-  // The console lines written so far (since the last call), CR LF removed.
-  std::vector<std::string> TakeConsole() {
-    std::vector<std::string> lines;
-    if (!capturing_) return lines;
+  // Runs a step with the console captured; its lines are kept for TakeConsole.
+  template <typename Step>
+  void Run(Step&& step) {
+    ::testing::internal::CaptureStdout();
+    step();
     const std::string out = ::testing::internal::GetCapturedStdout();
     for (std::string line : SplitLines(out)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
+      console_.push_back(line);
     }
-    ::testing::internal::CaptureStdout();
+  }
+
+  // The console lines of the steps run since the last call, CR LF removed.
+  std::vector<std::string> TakeConsole() {
+    std::vector<std::string> lines;
+    lines.swap(console_);
     return lines;
   }
 
@@ -105,15 +110,17 @@ class WaterplaneCase {
     WaterplaneFit.WaterplaneParam1 = param1;
     WaterplaneFit.WaterplaneParam2 = param2;
     std::int32_t status = 0;
-    BuildSectionFamily(WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
-                       WaterplaneFit.WaterlineBreadth, status);
+    Run([&] {
+      BuildSectionFamily(WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
+                         WaterplaneFit.WaterlineBreadth, status);
+    });
     return status;
   }
 
  private:
   ScratchDir scratch_;
   std::filesystem::path previous_;
-  bool capturing_ = false;
+  std::vector<std::string> console_;
   bool prepared_ = false;
 };
 

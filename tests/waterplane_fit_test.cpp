@@ -586,7 +586,7 @@ TEST(FitWaterplane, MatchesAUSectionCaseAndLeavesTheRecordsAtTheSolution) {
   hull.TakeConsole();
   std::int32_t status = 0;
   bool noMatch = true;
-  FitWaterplane(status, noMatch);
+  hull.Run([&] { FitWaterplane(status, noMatch); });
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(noMatch);
   EXPECT_LT(std::fabs(WaterplaneFit.AwlResidual), 1e-8);
@@ -625,7 +625,7 @@ TEST(FitWaterplane, TrialsThatCannotBePlacedAreRejectedAndTheFitGoesOn) {
   gFamilyRejections = 0;
   std::int32_t status = 0;
   bool noMatch = true;
-  SolveWaterplane(&CountedFamily, status, noMatch);
+  hull.Run([&] { SolveWaterplane(&CountedFamily, status, noMatch); });
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(noMatch);
   EXPECT_GT(gFamilyRejections, 0);
@@ -637,7 +637,7 @@ TEST(FitWaterplane, StopsWithTheFlagOnTheUnmatchedCase) {
   ASSERT_TRUE(hull.prepared());
   std::int32_t status = 0;
   bool noMatch = false;
-  FitWaterplane(status, noMatch);
+  hull.Run([&] { FitWaterplane(status, noMatch); });
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(noMatch);
   // What the driver suggests from the last residuals (the case's console).
@@ -660,7 +660,7 @@ TEST(FitWaterplane, ImpossibleURadiusEndsTheFitAtTheFirstEvaluation) {
   hull.TakeConsole();
   std::int32_t status = 0;
   bool noMatch = true;
-  FitWaterplane(status, noMatch);
+  hull.Run([&] { FitWaterplane(status, noMatch); });
   EXPECT_EQ(status, status::kUSectionImpossible);
   EXPECT_FALSE(noMatch);
   EXPECT_EQ(hull.TakeConsole(), std::vector<std::string>{" Radius for U-section impossible"});

@@ -1,0 +1,86 @@
+// Speed of one section-family evaluation and of a whole waterplane fit, on
+// the first example hull (plain cut sections) and, where the shared cases lie
+// beside the repository, on a U-section case.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "hullform/hull_form.h"
+#include "run/records.h"
+#include "run/text_records.h"
+#include "tests/case_loader.h"
+
+namespace morvenda {
+namespace {
+
+const std::string kExampleHull = std::string(MORVENDA_EXAMPLES_DIR) + "/MV01IN.TXT";
+const std::string kUSectionHull =
+    std::string(MORVENDA_EXAMPLES_DIR) + "/../../shared/cases/case01/MV59IN.TXT";
+
+// Reads the hull and runs the steps before the waterplane fit, with the
+// report in a scratch folder. Returns false when the hull is not there or a
+// step fails.
+bool PrepareHull(const std::string& path) {
+  if (!std::filesystem::exists(path)) return false;
+  static bool reportOpen = false;
+  if (!reportOpen) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "morvenda-bench";
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    OpenFile(kReportUnit, "MVOut_bench.TXT");
+    reportOpen = true;
+  }
+  testing::LoadCaseRecords(path);
+  std::int32_t status = 0;
+  FitMainSection(status);
+  if (status == 0) FitSectionalAreaCurve(HullParameters.RoundoffEps, status);
+  if (status == 0) SetDeckValues(status);
+  if (status != 0) return false;
+  SetTransomHeight();
+  WaterplaneFit.WaterplaneScale1 = 0.4;
+  WaterplaneFit.WaterplaneScale2 = 1.0 / (3.5 + HullParameters.SternInput);
+  return true;
+}
+
+void BM_BuildSectionFamily(benchmark::State& state, const std::string& path) {
+  if (!PrepareHull(path)) {
+    state.SkipWithError("hull not available");
+    return;
+  }
+  std::int32_t status = 0;
+  bool noMatch = false;
+  FitWaterplane(status, noMatch);  // entry fields, and parameters of the solution
+  for (auto _ : state) {
+    status = 0;
+    BuildSectionFamily(WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
+                       WaterplaneFit.WaterlineBreadth, status);
+    benchmark::DoNotOptimize(WaterplaneFit.AwlResidual);
+  }
+}
+
+void BM_FitWaterplane(benchmark::State& state, const std::string& path) {
+  if (!PrepareHull(path)) {
+    state.SkipWithError("hull not available");
+    return;
+  }
+  for (auto _ : state) {
+    std::int32_t status = 0;
+    bool noMatch = false;
+    FitWaterplane(status, noMatch);
+    benchmark::DoNotOptimize(status);
+  }
+}
+
+BENCHMARK_CAPTURE(BM_BuildSectionFamily, example_hull, kExampleHull)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BuildSectionFamily, u_section_hull, kUSectionHull)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FitWaterplane, example_hull, kExampleHull)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FitWaterplane, u_section_hull, kUSectionHull)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace morvenda
+
+BENCHMARK_MAIN();

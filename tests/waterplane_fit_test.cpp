@@ -129,7 +129,11 @@ TEST_P(QrOfMatrix, UpdateGivesTheFactorsOfTheRankOneChange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrices, QrOfMatrix, ::testing::ValuesIn(kMatrices));
+INSTANTIATE_TEST_SUITE_P(Matrices, QrOfMatrix, ::testing::ValuesIn(kMatrices),
+                         [](const auto& info) {
+                           return "Order" + std::to_string(info.param.n) + "No" +
+                                  std::to_string(info.index);
+                         });
 
 TEST(FactorQr, ReportsAVanishingColumnAndALastPivotOfZero) {
   for (const SmallMatrix& m : {SmallMatrix{2, {0.0, 1.0, 0.0, 2.0}},  // zero first column
@@ -179,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Signs, RotationOfRows,
                          ::testing::Values(RotationCase{0.0, 2.0}, RotationCase{0.0, -2.0},
                                            RotationCase{3.0, 1.0}, RotationCase{-3.0, 1.0},
                                            RotationCase{1.0, 3.0}, RotationCase{1.0, -3.0},
-                                           RotationCase{-1.0, -3.0}));
+                                           RotationCase{-1.0, -3.0}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // --- The solver on plain functions -------------------------------------------
 
@@ -325,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A trial of exactly -1 is shortened too.
         BoundCase{1.0, 1.0, Vec(0.0, -0.5), Vec(0.0, -0.5), Vec(0.0, -0.5 * 0.7)},
         // Param2 already at -1 or below is not held.
-        BoundCase{1.0, 1.0, Vec(0.0, -1.0), Vec(0.0, -0.5), Vec(0.0, -0.5)}));
+        BoundCase{1.0, 1.0, Vec(0.0, -1.0), Vec(0.0, -0.5), Vec(0.0, -0.5)}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(WaterplaneSearch, UphillDirectionStopsWithoutATrial) {
   UseModel([](double, double, double& r1, double& r2, std::int32_t&) {

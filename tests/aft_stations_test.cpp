@@ -12,6 +12,7 @@
 
 #include "hullform/hull_form.h"
 #include "run/records.h"
+#include "tests/hull_case_run.h"
 
 namespace morvenda {
 namespace {
@@ -222,6 +223,38 @@ INSTANTIATE_TEST_SUITE_P(
         // extrapolates.
         DeckCut{"CutAboveDeckEdge", {"", 0.5, 0.8, 1.5, 1.5, 0.5}, 30, -0.5 / 0.8 - 0.5, kDeck}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Generated hulls: the stations the sums run over hold the target volume,
+// and the results come from that same volume.
+class GeneratedHydrostatics : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GeneratedHydrostatics, StationsHoldTheTargetVolume) {
+  ASSERT_FALSE(testing::CaseInputFile(GetParam()).empty());
+  ASSERT_EQ(testing::GenerateCaseHull(GetParam()), 0);
+
+  // Volume and cubed half-breadths of the stations, with station 4 where the
+  // sums found it, at the aft end of the area curve.
+  const auto x = [](int s) { return s == 4 ? SectionalAreaCurve.XAft : StationTable.StationX(s); };
+  double volume = 0.0;
+  double cubes = 0.0;
+  for (int s = 4; s < 40; ++s) {
+    const double dx = x(s + 1) - x(s);
+    volume += (StationTable.SectionArea(s) + StationTable.SectionArea(s + 1)) * dx;
+    const double y0 = WaterplaneFit.WaterlineBreadth(s) / 2;
+    const double y1 = WaterplaneFit.WaterlineBreadth(s + 1) / 2;
+    cubes += (y0 * y0 * y0 + y1 * y1 * y1) / 2 * dx;
+  }
+  const double target = 2 * SectionalAreaCurve.HalfVolume;
+  EXPECT_NEAR(volume, target, 0.01 * target);
+  ExpectRelative((2 * cubes / 3) / volume, HydrostaticResults.BM, "BM over the stations' volume");
+  EXPECT_GT(HydrostaticResults.VCB, 0.0);
+  EXPECT_LT(HydrostaticResults.VCB, HullParameters.Tcb);
+  EXPECT_GT(HydrostaticResults.WettedSurface, HydrostaticResults.FrictionSurface);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeneratedHydrostatics,
+                         ::testing::Values("case01", "case02", "case03", "case04", "case05",
+                                           "case11"));
 
 }  // namespace
 }  // namespace morvenda

@@ -262,6 +262,8 @@ struct FailingRun {
   const char* lines;  // what the console holds from the stern's failure on
 };
 
+void PrintTo(const FailingRun& row, std::ostream* os) { *os << row.caseName; }
+
 class SternFailureRun : public ::testing::TestWithParam<FailingRun> {};
 
 TEST_P(SternFailureRun, PrintsTheSternLinesBeforeTheAbort) {

@@ -62,18 +62,10 @@ double EvaluatePolynomialAreaCurve(double x0) {
 void FindMaxSectionPosition(double x1, double x2, double tol, std::int32_t maxit, double eps,
                             std::int32_t& status) {
   double x0 = 0.0;
-  switch (
-      FindRootByBrent(EvaluatePolynomialAreaCurve, x1, x2, BrentWidening{}, tol, eps, maxit, x0)) {
-    case BrentOutcome::kNoBracket:
-      status = status::kNoBracket;
-      return;
-    case BrentOutcome::kIterationLimit:
-      status = status::kIterationLimit;
-      return;
-    case BrentOutcome::kConverged:
-      break;
-  }
-  status = status::kSuccess;
+  status = RootSearchStatus(
+      FindRootByBrent(EvaluatePolynomialAreaCurve, x1, x2, BrentWidening{}, tol, eps, maxit, x0),
+      status::kIterationLimit);
+  if (status != status::kSuccess) return;
   EvaluatePolynomialAreaCurve(x0);
 }
 

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "run/status.h"
+
 namespace morvenda {
 
 enum class BrentOutcome {
@@ -106,6 +108,20 @@ BrentOutcome FindRootByBrent(Objective&& f, double x1, double x2, const BrentWid
   }
   root = b;
   return BrentOutcome::kIterationLimit;
+}
+
+// The status a search leaves: 0 when it converged, 1 without a bracket, and
+// the caller's code for the iteration limit.
+inline std::int32_t RootSearchStatus(BrentOutcome outcome, std::int32_t iterationLimitStatus) {
+  switch (outcome) {
+    case BrentOutcome::kConverged:
+      return status::kSuccess;
+    case BrentOutcome::kNoBracket:
+      return status::kNoBracket;
+    case BrentOutcome::kIterationLimit:
+      break;
+  }
+  return iterationLimitStatus;
 }
 
 }  // namespace morvenda

@@ -37,18 +37,10 @@ double EvaluateFullFormAreaCurve(double a) {
 
 void FitFullFormAreaCurve(double aLo, double aHi, double tol, double eps, std::int32_t& status) {
   double a = 0.0;
-  switch (
-      FindRootByBrent(EvaluateFullFormAreaCurve, aLo, aHi, BrentWidening{}, tol, eps, 1000, a)) {
-    case BrentOutcome::kNoBracket:
-      status = status::kNoBracket;
-      return;
-    case BrentOutcome::kIterationLimit:
-      status = status::kIterationLimit;
-      return;
-    case BrentOutcome::kConverged:
-      break;
-  }
-  status = status::kSuccess;
+  status = RootSearchStatus(
+      FindRootByBrent(EvaluateFullFormAreaCurve, aLo, aHi, BrentWidening{}, tol, eps, 1000, a),
+      status::kIterationLimit);
+  if (status != status::kSuccess) return;
   EvaluateFullFormAreaCurve(a);
 }
 

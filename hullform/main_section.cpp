@@ -79,15 +79,11 @@ void FindMainSectionShape(double lower, double upper, double target, double tol,
   };
   const BrentWidening widening{true, 5.0 * upper};
   double k = 0.0;
-  switch (FindRootByBrent(residual, lower, upper, widening, tol, eps, 1000, k)) {
-    case BrentOutcome::kNoBracket:
-      status = status::kNoBracket;
-      return;
-    case BrentOutcome::kIterationLimit:
-      status = status::kNoConvergence;
-      return;
-    case BrentOutcome::kConverged:
-      break;
+  const BrentOutcome outcome = FindRootByBrent(residual, lower, upper, widening, tol, eps, 1000, k);
+  // A converged search leaves the status as it came.
+  if (outcome != BrentOutcome::kConverged) {
+    status = RootSearchStatus(outcome, status::kNoConvergence);
+    return;
   }
   double cm = 0.0;
   EvaluateMainSectionArea(k, cm);

@@ -169,14 +169,9 @@ void BuildAftStationsAndHydrostatics(StationBreadths& waterlineBreadth) {
   StationTable.SectionScaleSq(4) = StationTable.SectionScale(4) * StationTable.SectionScale(4);
   StationTable.BreadthFactor(4) = 1.0 + WaterplaneFit.WaterplaneParam2;
 
-  // Aft body: intervals 19/20 down to 4/5; station 20 keeps its fine values
-  // but takes its keel depth from the aft table.
-  fore = {.x = StationTable.StationX(20),
-          .zk = SpacingTables.KeelDepth(20),
-          .wb = waterlineBreadth(20),
-          .g = SectionIntegrals.FineGirth(100, 20),
-          .a = StationTable.SectionArea(20),
-          .m = SectionIntegrals.FineMomentZ(100, 20)};
+  // Aft body: intervals 19/20 down to 4/5; station 20, where the fore body
+  // ended, keeps its fine values but takes its keel depth from the aft table.
+  fore.zk = SpacingTables.KeelDepth(20);
   for (std::int32_t s = 19; s >= 4; --s) {
     const StationValues aft = BuildAftStation(s, waterlineBreadth);
     AddInterval(aft, fore, sums);

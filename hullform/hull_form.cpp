@@ -40,6 +40,11 @@ bool SetTransomHeight() {
   return false;
 }
 
+void SetWaterplaneScales() {
+  WaterplaneFit.WaterplaneScale1 = 0.4;
+  WaterplaneFit.WaterplaneScale2 = 1.0 / (3.5 + HullParameters.SternInput);
+}
+
 void ReportWaterplaneFit(bool waterplaneNoMatch, std::int32_t& status) {
   if (status == status::kSuccess && !waterplaneNoMatch) return;
   WriteFreeForm(kConsoleUnit, {});
@@ -71,8 +76,7 @@ void GenerateHullForm(std::int32_t& status) {
   const bool autoTransom = SetTransomHeight();
 
   // S7: waterplane fit.
-  WaterplaneFit.WaterplaneScale1 = 0.4;
-  WaterplaneFit.WaterplaneScale2 = 1.0 / (3.5 + HullParameters.SternInput);
+  SetWaterplaneScales();
   bool waterplaneNoMatch = false;
   FitWaterplane(status, waterplaneNoMatch);
   ReportWaterplaneFit(waterplaneNoMatch, status);

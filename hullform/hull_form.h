@@ -18,6 +18,8 @@ void GenerateHullForm(std::int32_t& status);
 void SetDeckValues(std::int32_t& status);
 // S6: TransomHeight; returns AutoTransom.
 bool SetTransomHeight();
+// S7 before the solver: the scales of its two unknowns.
+void SetWaterplaneScales();
 // S7 after the solver: its messages, and 999 when it found no match.
 void ReportWaterplaneFit(bool waterplaneNoMatch, std::int32_t& status);
 
@@ -47,6 +49,10 @@ void SolveCubicInBracket(double x1, double x2, double& root, double c3, double c
 
 // Waterplane fit (S7): Broyden's method on the two waterplane parameters.
 void FitWaterplane(std::int32_t& status, bool& waterplaneNoMatch);
+// The values every evaluation of the fit starts from: DiagonalSq, station
+// 20's scale and breadth, station 40's breadth and the keel point of station
+// 20. FitWaterplane sets them first.
+void SetWaterplaneFitEntry();
 
 // Topsides of the main section and the bow (S8).
 void FitTopsides(std::int32_t& status);

@@ -292,8 +292,7 @@ void SolveWaterplane(WaterplaneEvaluation evaluate, std::int32_t& status, bool& 
   EvaluateWaterplaneAt(evaluate, x, status);
 }
 
-void FitWaterplane(std::int32_t& status, bool& waterplaneNoMatch) {
-  waterplaneNoMatch = false;
+void SetWaterplaneFitEntry() {
   const double b = MainSection.HalfBwl;
   const double T = MainSection.SectionTcb;
   MainSection.DiagonalSq = b * b + T * T;
@@ -303,6 +302,11 @@ void FitWaterplane(std::int32_t& status, bool& waterplaneNoMatch) {
   FineSections.FineZ(0, 20) = T;
   FineSections.FineY(0, 20) = 0.0;
   SectionIntegrals.FineArea(0, 20) = 0.0;
+}
+
+void FitWaterplane(std::int32_t& status, bool& waterplaneNoMatch) {
+  waterplaneNoMatch = false;
+  SetWaterplaneFitEntry();
   SolveWaterplane(&EvaluateSectionFamily, status, waterplaneNoMatch);
 }
 

@@ -16,12 +16,7 @@ namespace {
 void BuildTopsidesFromCurve(int s, int row, double m) {
   const double b = MainSection.HalfBwl;
   const double T = MainSection.SectionTcb;
-  const auto& coef = MainSection.SectionCoef;
-  const double c1 = coef(row, 1);
-  const double c2 = coef(row, 2);
-  const double c3 = coef(row, 3);
-  const double c4 = coef(row, 4);
-  const double p = coef(row, 5);
+  const auto [c1, c2, c3, c4, p] = ReadSectionCurve(row);
   for (int i = 1; i <= 50; ++i) {
     const double h = static_cast<double>(i) / 50.0;
     const double g = 1.0 - h;

@@ -23,6 +23,18 @@ void SetWaterplaneScales();
 // S7 after the solver: its messages, and 999 when it found no match.
 void ReportWaterplaneFit(bool waterplaneNoMatch, std::int32_t& status);
 
+// The coefficients SectionCoef(row, 1..5) of one curve of the main section:
+// row 1 underwater, 2 the topsides, 3 the bow topsides; p is the shape
+// parameter.
+struct SectionCurve {
+  double c1;
+  double c2;
+  double c3;
+  double c4;
+  double p;
+};
+SectionCurve ReadSectionCurve(std::int32_t row);
+
 // Main section (S1..S3): frame values, shape parameter k of curve 1 so that
 // the area coefficient equals CM, and the concavity warnings.
 void FitMainSection(std::int32_t& status);

@@ -49,6 +49,11 @@ void WarnOfConcaveEnds() {
 
 }  // namespace
 
+SectionCurve ReadSectionCurve(std::int32_t row) {
+  const auto& coef = MainSection.SectionCoef;
+  return {coef(row, 1), coef(row, 2), coef(row, 3), coef(row, 4), coef(row, 5)};
+}
+
 void EvaluateMainSectionArea(double k, double& cm) {
   // End slopes: c1 + d c2 = KeelSlope and d c1 + c2 = DwlSlope.
   const double d = 2.0 + k;

@@ -23,11 +23,7 @@ namespace {
 void BuildMainSectionPoints() {
   const double b = MainSection.HalfBwl;
   const double T = MainSection.SectionTcb;
-  const double c1 = MainSection.SectionCoef(1, 1);
-  const double c2 = MainSection.SectionCoef(1, 2);
-  const double c3 = MainSection.SectionCoef(1, 3);
-  const double c4 = MainSection.SectionCoef(1, 4);
-  const double p = MainSection.SectionCoef(1, 5);
+  const auto [c1, c2, c3, c4, p] = ReadSectionCurve(1);
   auto& fineY = FineSections.FineY;
   auto& fineZ = FineSections.FineZ;
   auto& fineArea = SectionIntegrals.FineArea;
@@ -204,11 +200,7 @@ void BuildSectionFamily(double& awlResidual, double& lcfResidual, StationBreadth
 void FitUSection(double exponent, std::int32_t k, std::int32_t& status) {
   const double b = MainSection.HalfBwl;
   const double T = MainSection.SectionTcb;
-  const double c1 = MainSection.SectionCoef(1, 1);
-  const double c2 = MainSection.SectionCoef(1, 2);
-  const double c3 = MainSection.SectionCoef(1, 3);
-  const double c4 = MainSection.SectionCoef(1, 4);
-  const double p = MainSection.SectionCoef(1, 5);
+  const auto [c1, c2, c3, c4, p] = ReadSectionCurve(1);
   const std::int32_t j0 = 5 * (k - 20);
   const double yj0 = FineSections.FineY(j0, 20);
   const double zj0 = FineSections.FineZ(j0, 20);

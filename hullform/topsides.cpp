@@ -17,10 +17,7 @@ namespace {
 // Curve 2. Returns false when it needs an inflection point.
 bool FitMainTopsides(double b, double T, double N) {
   auto& coef = MainSection.SectionCoef;
-  const double c1 = coef(1, 1);
-  const double c2 = coef(1, 2);
-  const double c3 = coef(1, 3);
-  const double k = coef(1, 5);
+  const auto [c1, c2, c3, c4, k] = ReadSectionCurve(1);
   const double halfBdeck = MainSection.HalfBdeck;
   const double deckDepth = MainSection.DeckDepth;
 
@@ -59,10 +56,7 @@ bool FitMainTopsides(double b, double T, double N) {
 // cubic fallback was taken.
 bool FitBowTopsides(double b, double T, double N, double U) {
   auto& coef = MainSection.SectionCoef;
-  const double c1 = coef(1, 1);
-  const double c2 = coef(1, 2);
-  const double c3 = coef(1, 3);
-  const double k = coef(1, 5);
+  const auto [c1, c2, c3, c4, k] = ReadSectionCurve(1);
   const double deckDepth = MainSection.DeckDepth;
 
   const double taub = ((b - U) * b + deckDepth * T) / N;
@@ -100,11 +94,7 @@ bool FitBowTopsides(double b, double T, double N, double U) {
 
 // True when the cubic bow curve has a stationary offset strictly inside.
 bool BowCurveBendsBack() {
-  const auto& coef = MainSection.SectionCoef;
-  const double c1 = coef(3, 1);
-  const double c2 = coef(3, 2);
-  const double c3 = coef(3, 3);
-  const double c4 = coef(3, 4);
+  const auto [c1, c2, c3, c4, p] = ReadSectionCurve(3);
   const double r = c3 / (c4 - c3);
   const double w = ((c1 - c2) / 3.0 + c3) / (c4 - c3) + r * r;
   if (w < 0.0) return false;

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "output/fixed_width_title.h"
 #include "output/writers.h"
 #include "run/records.h"
 #include "run/text_records.h"
@@ -7,9 +8,7 @@
 namespace morvenda {
 
 void WriteSectionalAreaCurve(std::string_view runTitle) {
-  std::string title(runTitle.substr(0, 70));
-  title.resize(70, ' ');
-  WriteFreeForm(kAsecUnit, {title, ","});
+  WriteFreeForm(kAsecUnit, {FixedWidthTitle(runTitle, 70), ","});
   WriteFreeForm(kAsecUnit, {"Curve of sectional areas created with Morvenda", " - bow at X=0,"});
   WriteFreeForm(kAsecUnit, {"  X  ,  AREA  ,"});
   // Distance aft of the fpp and the full area of both sides, bow first.

@@ -1,22 +1,12 @@
 #include <cmath>
 #include <string>
 
+#include "output/fixed_width_title.h"
 #include "output/writers.h"
 #include "run/records.h"
 #include "run/text_records.h"
 
 namespace morvenda {
-
-namespace {
-
-// The title at its full width, cut or padded with blanks.
-std::string FixedWidthTitle(std::string_view runTitle, int titleLength) {
-  std::string title(runTitle.substr(0, static_cast<std::size_t>(titleLength)));
-  title.resize(static_cast<std::size_t>(titleLength), ' ');
-  return title;
-}
-
-}  // namespace
 
 void WriteMainReport(std::string_view runTitle, int titleLength) {
   const HullParametersRecord& hull = HullParameters;
@@ -29,7 +19,7 @@ void WriteMainReport(std::string_view runTitle, int titleLength) {
   const double volume = 2.0 * SectionalAreaCurve.HalfVolume;
 
   WriteFreeForm(kReportUnit, {});
-  const std::string title = FixedWidthTitle(runTitle, titleLength);
+  const std::string title = FixedWidthTitle(runTitle, static_cast<std::size_t>(titleLength));
   WriteFreeForm(kReportUnit, {title});
   WriteFreeForm(kReportUnit, {});
   WriteFreeForm(kReportUnit, {"Dimensions after fairing (units as Lwl on input):"});

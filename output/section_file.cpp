@@ -8,6 +8,7 @@
 
 #include "hullform/hull_form.h"
 #include "output/export_walk.h"
+#include "output/fixed_width_title.h"
 #include "output/writers.h"
 #include "run/records.h"
 #include "run/text_records.h"
@@ -75,10 +76,7 @@ void WriteAftBlock(int s) {
 }  // namespace
 
 void WriteSplOffFile(std::string_view runTitle) {
-  // The title always fills its 70 characters, padded on the right.
-  std::string title(runTitle.substr(0, kTitleWidth));
-  title.resize(kTitleWidth, ' ');
-  WriteRecord(kSplOffUnit, "(A1,A70)", {"#", title});
+  WriteRecord(kSplOffUnit, "(A1,A70)", {"#", FixedWidthTitle(runTitle, kTitleWidth)});
   WriteRecord(kSplOffUnit, "(A60)",
               {"#Hull sections created with Morvenda                        "});
   WriteRecord(kSplOffUnit, "(A1)", {"#"});

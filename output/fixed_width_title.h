@@ -1,0 +1,18 @@
+#pragma once
+
+// The run title at the width a file gives it: cut, or padded on the right
+// with blanks.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace morvenda {
+
+inline std::string FixedWidthTitle(std::string_view runTitle, std::size_t width) {
+  std::string title(runTitle.substr(0, width));
+  title.resize(width, ' ');
+  return title;
+}
+
+}  // namespace morvenda

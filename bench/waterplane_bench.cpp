@@ -40,8 +40,7 @@ bool PrepareHull(const std::string& path) {
   if (status == 0) SetDeckValues(status);
   if (status != 0) return false;
   SetTransomHeight();
-  WaterplaneFit.WaterplaneScale1 = 0.4;
-  WaterplaneFit.WaterplaneScale2 = 1.0 / (3.5 + HullParameters.SternInput);
+  SetWaterplaneScales();
   return true;
 }
 

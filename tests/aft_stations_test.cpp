@@ -12,7 +12,7 @@
 
 #include "hullform/hull_form.h"
 #include "run/records.h"
-#include "tests/hull_case_run.h"
+#include "tests/case_hull.h"
 
 namespace morvenda {
 namespace {
@@ -230,7 +230,8 @@ class GeneratedHydrostatics : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GeneratedHydrostatics, StationsHoldTheTargetVolume) {
   ASSERT_FALSE(testing::CaseInputFile(GetParam()).empty());
-  ASSERT_EQ(testing::GenerateCaseHull(GetParam()), 0);
+  testing::CaseHull hull(GetParam());
+  ASSERT_EQ(hull.Generate(), 0);
 
   // Volume and cubed half-breadths of the stations, with station 4 where the
   // sums found it, at the aft end of the area curve.

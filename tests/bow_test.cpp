@@ -4,7 +4,7 @@
 
 #include "hullform/hull_form.h"
 #include "run/records.h"
-#include "tests/fore_case.h"
+#include "tests/case_hull.h"
 
 namespace morvenda {
 namespace {
@@ -165,8 +165,8 @@ TEST(Bow, StemTopPointNeverLiesBeyondStation42) {
 class GeneratedBow : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GeneratedBow, OverhangAndStemOfAReferenceHull) {
-  testing::ForeCase hull(GetParam());
-  ASSERT_EQ(hull.status(), 0);
+  testing::CaseHull hull(GetParam());
+  ASSERT_EQ(hull.GenerateUpToTopsides(), 0);
   ASSERT_EQ(hull.BuildStations(0), 0);
   const auto& x = StationTable.StationX;
   const auto& fineY = FineSections.FineY;

@@ -6,19 +6,19 @@
 #include "output/writers.h"
 #include "run/records.h"
 #include "run/text_records.h"
-#include "tests/export_files_fixture.h"
+#include "tests/coded_hull.h"
 
 namespace morvenda {
 namespace {
 
+using testing::CaptureUnit;
+using testing::CapturedFile;
 using testing::CaseRun;
 using testing::CaseTcb;
 using testing::CodedWalkPoints;
 using testing::CodedWalkStations;
 using testing::Fields;
 using testing::FillCodedHull;
-using testing::WriteUnit;
-using testing::WrittenFile;
 
 const std::vector<int> kPointFields = {18, 18, 18};
 
@@ -46,9 +46,9 @@ Groups SplitAtEmptyLines(const std::vector<std::string>& lines, std::size_t from
 
 TEST(DelftShipFile, StartsWithTheZeroAndTheTwoStemTopPoints) {
   FillCodedHull();
-  WrittenFile file = WriteUnit(kDelftShipUnit, [] { WriteDelftShipFile(); });
+  CapturedFile file = CaptureUnit(kDelftShipUnit, [] { WriteDelftShipFile(); });
   ASSERT_GE(file.lines.size(), 4u);
-  EXPECT_TRUE(file.crLfEverywhere);
+  EXPECT_TRUE(file.everyLineEndsWithCrLf);
   EXPECT_EQ(file.lines[0], "  0");
   // Lower stem top at StemX(1), then station 42's deck edge on the centre plane.
   EXPECT_EQ(file.lines[1], "    415.0000000000      0.0000000000    149.0000000000");
@@ -58,7 +58,7 @@ TEST(DelftShipFile, StartsWithTheZeroAndTheTwoStemTopPoints) {
 
 TEST(DelftShipFile, EachVisitedStationIsClosedByAnEmptyLineAndTheFileByItsMarks) {
   FillCodedHull();
-  WrittenFile file = WriteUnit(kDelftShipUnit, [] { WriteDelftShipFile(); });
+  CapturedFile file = CaptureUnit(kDelftShipUnit, [] { WriteDelftShipFile(); });
   Groups g = SplitAtEmptyLines(file.lines, 4);
 
   const std::vector<int> order = CodedWalkStations();
@@ -85,7 +85,7 @@ TEST(DelftShipFile, EachVisitedStationIsClosedByAnEmptyLineAndTheFileByItsMarks)
 TEST(DelftShipFile, AStationWithoutPointsStillGetsItsEmptyLine) {
   FillCodedHull();
   StationTable.BowFirstPoint = 151;
-  WrittenFile file = WriteUnit(kDelftShipUnit, [] { WriteDelftShipFile(); });
+  CapturedFile file = CaptureUnit(kDelftShipUnit, [] { WriteDelftShipFile(); });
   ASSERT_GE(file.lines.size(), 6u);
   EXPECT_EQ(file.lines[3], "");
   EXPECT_EQ(file.lines[4], "");

@@ -42,18 +42,6 @@ struct ExampleRun {
   std::vector<std::string> files;
 };
 
-std::vector<std::string> LinesWithoutCr(const std::string& bytes, bool* allCrLf) {
-  std::vector<std::string> lines = SplitLines(bytes);
-  for (std::string& line : lines) {
-    if (line.empty() || line.back() != '\r') {
-      *allCrLf = false;
-    } else {
-      line.pop_back();
-    }
-  }
-  return lines;
-}
-
 ExampleRun RunExample(const Example& example) {
   const std::string inputName = std::string("MV") + example.digits + "IN.TXT";
   const fs::path source = fs::path(MORVENDA_EXAMPLES_DIR) / inputName;
@@ -66,11 +54,11 @@ ExampleRun RunExample(const Example& example) {
   fs::copy_file(source, work / inputName);
   result.run = RunMorvenda(work.path(), std::string(example.digits) + "\n\n");
   bool allCrLf = true;
-  result.report = LinesWithoutCr(
+  result.report = LinesWithoutCrLf(
       ReadFileBytes(work / (std::string("MVOut_") + example.digits + ".TXT")), &allCrLf);
-  result.asec = LinesWithoutCr(
+  result.asec = LinesWithoutCrLf(
       ReadFileBytes(work / (std::string("ASEC_") + example.digits + ".CSV")), &allCrLf);
-  result.rhino = LinesWithoutCr(
+  result.rhino = LinesWithoutCrLf(
       ReadFileBytes(work / (std::string("Rhino_") + example.digits + ".TXT")), &allCrLf);
   EXPECT_TRUE(allCrLf) << "a line without CR LF in example " << example.digits;
   for (const auto& entry : fs::directory_iterator(work.path())) {

@@ -7,7 +7,7 @@
 
 #include "hullform/hull_form.h"
 #include "run/records.h"
-#include "tests/fore_case.h"
+#include "tests/case_hull.h"
 
 namespace morvenda {
 namespace {
@@ -131,8 +131,8 @@ TEST(ForeStations, SegmentsOnTheCentrePlaneAddOnlyGirth) {
 class GeneratedForeStations : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GeneratedForeStations, KeepTheirTopsidesAndSections) {
-  testing::ForeCase hull(GetParam());
-  ASSERT_EQ(hull.status(), 0);
+  testing::CaseHull hull(GetParam());
+  ASSERT_EQ(hull.GenerateUpToTopsides(), 0);
   const auto& fineY = FineSections.FineY;
   const auto& fineZ = FineSections.FineZ;
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,27 +18,8 @@ namespace {
 constexpr double kEps = 8.881784197001252e-16;  // 2^-50
 constexpr double kPi = 3.141592653589793;
 
-struct Lines {
-  std::string console;
-  std::string report;
-};
-
-// Runs a step with the console captured and the report open in a scratch
-// folder; returns both as written, line ends included.
-Lines Capture(const std::function<void()>& step) {
-  testing::ScratchDir dir;
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
-  OpenFile(kReportUnit, "MVOut_t1.TXT");
-  ::testing::internal::CaptureStdout();
-  step();
-  Lines lines;
-  lines.console = ::testing::internal::GetCapturedStdout();
-  CloseAllFiles();
-  std::filesystem::current_path(previous);
-  lines.report = testing::ReadFileBytes(dir / "MVOut_t1.TXT");
-  return lines;
-}
+using testing::CaptureConsoleAndReport;
+using testing::StepOutput;
 
 // A hull whose main section and area curve can be built: length 10, beam
 // 3, draft 0.6.
@@ -82,7 +62,7 @@ TEST_P(ConcavityWarnings, GoToConsoleAndAfterAnEmptyLineToTheReport) {
   HullParameters.CM = c.cm;
   HullParameters.RoundoffEps = kEps;
   std::int32_t status = 0;
-  const Lines lines = Capture([&] { FitMainSection(status); });
+  const StepOutput lines = CaptureConsoleAndReport([&] { FitMainSection(status); });
   EXPECT_EQ(status, status::kSuccess);
   std::string console;
   std::string report;
@@ -113,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConcavityWarnings,
 TEST(MainSectionMessages, FailureIsOneConsoleLineAndNothingInTheReport) {
   SetHull(10.0, 10.0, 0.5, 0.6, 0.52);
   std::int32_t status = 0;
-  const Lines lines = Capture([&] { GenerateHullForm(status); });
+  const StepOutput lines = CaptureConsoleAndReport([&] { GenerateHullForm(status); });
   EXPECT_EQ(status, status::kNoBracket);
   EXPECT_EQ(lines.console, " Unable to determine main section for given parameters\r\n");
   EXPECT_EQ(lines.report, "");
@@ -136,7 +116,7 @@ TEST_P(AreaCurveMessages, StopTheDriverAfterTheirLines) {
   const AreaMessageCase& c = GetParam();
   SetHull(10.0, 10.0, 0.7, c.cp, c.lcb);
   std::int32_t status = 0;
-  const Lines lines = Capture([&] { GenerateHullForm(status); });
+  const StepOutput lines = CaptureConsoleAndReport([&] { GenerateHullForm(status); });
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(lines.console, c.console);
   // The deck values of the next step were not set.
@@ -165,7 +145,7 @@ TEST(DepthCheck, DepthEqualToDraftStopsBeforeTheTransom) {
   HullParameters.TransomInput = 999.0;
   HullParameters.SternInput = 0.8;
   std::int32_t status = 0;
-  const Lines lines = Capture([&] { GenerateHullForm(status); });
+  const StepOutput lines = CaptureConsoleAndReport([&] { GenerateHullForm(status); });
   EXPECT_EQ(status, status::kDraftNotBelowDepth);
   EXPECT_EQ(lines.console, "\r\n Draft can not be greater than depth!\r\n");
   EXPECT_EQ(lines.report, "");
@@ -181,7 +161,7 @@ TEST(DepthCheck, DeckAboveTheWaterlinePasses) {
   HullParameters.Tcb = 0.6;
   HullParameters.D = 0.6000000001;
   std::int32_t status = 0;
-  const Lines lines = Capture([&] { SetDeckValues(status); });
+  const StepOutput lines = CaptureConsoleAndReport([&] { SetDeckValues(status); });
   EXPECT_EQ(status, status::kSuccess);
   EXPECT_EQ(lines.console, "");
   EXPECT_LT(MainSection.DeckDepth, 0.0);
@@ -242,7 +222,7 @@ TEST_P(WaterplaneMessages, KeepTheSolverCodeOrGive999WithSuggestions) {
   WaterplaneFit.AwlResidual = 0.25;
   WaterplaneFit.LcfResidual = 0.01;
   std::int32_t status = c.solverStatus;
-  const Lines lines = Capture([&] { ReportWaterplaneFit(c.noMatch, status); });
+  const StepOutput lines = CaptureConsoleAndReport([&] { ReportWaterplaneFit(c.noMatch, status); });
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(lines.console, c.console);
   EXPECT_EQ(lines.report, "");

@@ -87,11 +87,7 @@ void SetSection(double bwl, double tcb, double dwlDeg, double keelDeg, double cm
 void CurvePoint(double a, double& y, double& z) {
   const double b = MainSection.HalfBwl;
   const double T = MainSection.SectionTcb;
-  const double c1 = MainSection.SectionCoef(1, 1);
-  const double c2 = MainSection.SectionCoef(1, 2);
-  const double c3 = MainSection.SectionCoef(1, 3);
-  const double c4 = MainSection.SectionCoef(1, 4);
-  const double k = MainSection.SectionCoef(1, 5);
+  const auto [c1, c2, c3, c4, k] = ReadSectionCurve(1);
   const double l = c1 * a + c2 * (1 - a) + c3 * a * a * a / (k * (1 - a) + 1) +
                    c4 * (1 - a) * (1 - a) * (1 - a) / (k * a + 1);
   y = a * b + l * T;

@@ -7,18 +7,18 @@
 #include "output/writers.h"
 #include "run/records.h"
 #include "run/text_records.h"
-#include "tests/export_files_fixture.h"
+#include "tests/coded_hull.h"
 
 namespace morvenda {
 namespace {
 
+using testing::CaptureUnit;
+using testing::CapturedFile;
 using testing::CaseRun;
 using testing::CodedWalkPoints;
 using testing::CodedWalkStations;
 using testing::Fields;
 using testing::FillCodedHull;
-using testing::WriteUnit;
-using testing::WrittenFile;
 
 const std::vector<int> kPointFields = {18, 18, 18};
 
@@ -61,8 +61,8 @@ TEST(OffsetsFile, Station42TakesThePositiveExtrapolationsAndStartsBelowTheFirst)
     auto positive = [&c](int i) { return i == c.lonePoint || i >= c.runFrom; };
     for (int i = 101; i <= 150; ++i) SetStraightTopside(i, positive(i) ? 0.25 : -0.25);
 
-    WrittenFile file = WriteUnit(kOffsetsUnit, [] { WriteOffsetsFile(); });
-    EXPECT_TRUE(file.crLfEverywhere);
+    CapturedFile file = CaptureUnit(kOffsetsUnit, [] { WriteOffsetsFile(); });
+    EXPECT_TRUE(file.everyLineEndsWithCrLf);
     const int count42 = 151 - c.firstWritten;
     ASSERT_GE(static_cast<int>(file.lines.size()), count42);
     EXPECT_EQ(StationTable.StationX(42), 215.0);
@@ -86,7 +86,7 @@ TEST(OffsetsFile, StationsOutOfOrderKeepStation42AsBuilt) {
   FillCodedBow();
   for (int i = 101; i <= 150; ++i) SetStraightTopside(i, 0.25);
   StationTable.StationX(41) = StationTable.StationX(40);  // station 42 not forward of 40
-  WrittenFile file = WriteUnit(kOffsetsUnit, [] { WriteOffsetsFile(); });
+  CapturedFile file = CaptureUnit(kOffsetsUnit, [] { WriteOffsetsFile(); });
   ASSERT_GE(file.lines.size(), 51u);
   EXPECT_EQ(StationTable.StationX(42), 210.0);
   for (int i = 100; i <= 150; ++i) {
@@ -100,7 +100,7 @@ TEST(OffsetsFile, StationsOutOfOrderKeepStation42AsBuilt) {
 TEST(OffsetsFile, TheWalkFollowsStation42WithoutSeparatorsOrEndMark) {
   FillCodedBow();
   for (int i = 101; i <= 150; ++i) SetStraightTopside(i, 0.25);
-  WrittenFile file = WriteUnit(kOffsetsUnit, [] { WriteOffsetsFile(); });
+  CapturedFile file = CaptureUnit(kOffsetsUnit, [] { WriteOffsetsFile(); });
 
   std::size_t n = 51;  // station 42 from point 100
   for (int s : CodedWalkStations()) {

@@ -7,17 +7,17 @@
 #include "output/writers.h"
 #include "run/records.h"
 #include "run/text_records.h"
-#include "tests/export_files_fixture.h"
+#include "tests/coded_hull.h"
 
 namespace morvenda {
 namespace {
 
+using testing::CaptureUnit;
+using testing::CapturedFile;
 using testing::CaseRun;
 using testing::CaseTcb;
 using testing::Fields;
 using testing::FillCodedHull;
-using testing::WriteUnit;
-using testing::WrittenFile;
 
 struct Block {
   std::string header;
@@ -47,9 +47,9 @@ std::vector<Block> ReadBlocks(const std::vector<std::string>& lines) {
 
 TEST(ProSurfFile, HoldsFortyThreeBlocksFromTheBowToTheTransomEnd) {
   FillCodedHull();
-  WrittenFile file = WriteUnit(kProSurfUnit, [] { WriteProSurfFile(); });
+  CapturedFile file = CaptureUnit(kProSurfUnit, [] { WriteProSurfFile(); });
   ASSERT_FALSE(file.lines.empty());
-  EXPECT_TRUE(file.crLfEverywhere);
+  EXPECT_TRUE(file.everyLineEndsWithCrLf);
   EXPECT_EQ(file.lines[0], " 43, 1");
 
   std::vector<Block> blocks = ReadBlocks(file.lines);
@@ -113,7 +113,7 @@ const StationBlock kStationBlocks[] = {
 
 TEST(ProSurfFile, BlocksTakeTheirPointsFromTheRightRecords) {
   FillCodedHull();
-  WrittenFile file = WriteUnit(kProSurfUnit, [] { WriteProSurfFile(); });
+  CapturedFile file = CaptureUnit(kProSurfUnit, [] { WriteProSurfFile(); });
   std::vector<Block> blocks = ReadBlocks(file.lines);
   ASSERT_EQ(blocks.size(), 43u);
   for (const StationBlock& want : kStationBlocks) {

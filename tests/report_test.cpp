@@ -6,7 +6,7 @@
 #include "output/writers.h"
 #include "run/records.h"
 #include "run/text_records.h"
-#include "tests/unit_capture.h"
+#include "tests/test_support.h"
 
 namespace morvenda {
 namespace {
@@ -41,7 +41,7 @@ void FillRoundHull() {
 const std::string kTitle = "Round test hull";  // padded to 70 by the report
 
 CapturedFile WriteReport(const std::string& title = kTitle) {
-  return CaptureUnit(kReportUnit, "MVOut_01.TXT", [&] { WriteMainReport(title, 70); });
+  return CaptureUnit(kReportUnit, [&] { WriteMainReport(title, 70); });
 }
 
 TEST(MainReport, WritesEveryRecordInItsLayout) {
@@ -148,7 +148,7 @@ TEST(SectionalAreaCurveFile, HeadingsThenStationsFortyDownToFour) {
   StationTable.StationX(4) = -4.0313;  // set by the stern profile
   StationTable.SectionArea(4) = 1e-17;  // zero up to rounding
   const CapturedFile asec =
-      CaptureUnit(kAsecUnit, "ASEC_01.CSV", [] { WriteSectionalAreaCurve("Round test hull"); });
+      CaptureUnit(kAsecUnit, [] { WriteSectionalAreaCurve("Round test hull"); });
   ASSERT_EQ(asec.lines.size(), 40u);
   EXPECT_TRUE(asec.everyLineEndsWithCrLf);
   EXPECT_EQ(asec.lines[0], " Round test hull" + std::string(55, ' ') + ",");

@@ -6,7 +6,7 @@
 #include "output/writers.h"
 #include "run/records.h"
 #include "run/text_records.h"
-#include "tests/unit_capture.h"
+#include "tests/test_support.h"
 
 namespace morvenda {
 namespace {
@@ -40,7 +40,7 @@ void FillSmallHull() {
   FineSections.FineZ(100, 41) = 0.125;
 }
 
-CapturedFile WriteScript() { return CaptureUnit(kRhinoUnit, "Rhino_01.TXT", WriteRhinoScript); }
+CapturedFile WriteScript() { return CaptureUnit(kRhinoUnit, WriteRhinoScript); }
 
 TEST(RhinoScript, CommentsStemCurveStationsAndClosingCommands) {
   FillSmallHull();

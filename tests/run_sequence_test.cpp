@@ -41,12 +41,9 @@ std::string FatalLine(int number, const std::string& message, int unit, const st
 // The fixture input whose main section cannot be built, with export selector
 // `selector` on line 38.
 std::string ImpossibleMainSection(const std::string& selector) {
-  std::vector<std::string> lines =
-      SplitLines(ReadFileBytes(fs::path(MORVENDA_TEST_DATA_DIR) / "impossible_main_section.txt"));
-  lines[37] = selector + "\r";
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\n";
-  return bytes;
+  return ReplaceLines(
+      ReadFileBytes(fs::path(MORVENDA_TEST_DATA_DIR) / "impossible_main_section.txt"),
+      {{kSelectorLine, selector}});
 }
 
 TEST(RunSequence, MissingInputFileIsCreatedEmptyAndEndsTheRun) {

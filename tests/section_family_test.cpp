@@ -8,7 +8,7 @@
 #include "hullform/hull_form.h"
 #include "run/records.h"
 #include "run/status.h"
-#include "tests/waterplane_case.h"
+#include "tests/case_hull.h"
 
 namespace morvenda {
 namespace {
@@ -58,8 +58,8 @@ double FrameT(double y, double z) {
 }
 
 TEST(SectionFamily, MainSectionLiesOnCurve1WithItsExactHalfArea) {
-  testing::WaterplaneCase hull("case04");
-  ASSERT_TRUE(hull.prepared());
+  testing::CaseHull hull("case04");
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   ASSERT_EQ(hull.Evaluate(0.4, 0.25), 0);
   for (int i = 1; i <= 99; ++i) {
     const double y = FineSections.FineY(i, 20);
@@ -78,8 +78,8 @@ TEST(SectionFamily, MainSectionLiesOnCurve1WithItsExactHalfArea) {
 }
 
 TEST(SectionFamily, StationFortyHasNoBreadth) {
-  testing::WaterplaneCase hull("case04");
-  ASSERT_TRUE(hull.prepared());
+  testing::CaseHull hull("case04");
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   ASSERT_EQ(hull.Evaluate(0.4, 0.25), 0);
   for (int i = 0; i <= 100; ++i) {
     EXPECT_EQ(FineSections.FineZ(i, 40), FineSections.FineZ(i, 20)) << i;
@@ -91,8 +91,8 @@ TEST(SectionFamily, StationFortyHasNoBreadth) {
 }
 
 TEST(SectionFamily, UExponentOfOneGivesThePlainCut) {
-  testing::WaterplaneCase hull("case01", {{kUSecLine, "1"}});
-  ASSERT_TRUE(hull.prepared());
+  testing::CaseHull hull("case01", {{kUSecLine, "1"}});
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   ASSERT_EQ(HullParameters.U_SEC, 1.0);
   ASSERT_EQ(hull.Evaluate(0.0, 0.25), 0);
   const double b = MainSection.HalfBwl;
@@ -130,8 +130,8 @@ TEST(SectionFamily, UExponentOfOneGivesThePlainCut) {
 }
 
 TEST(SectionFamily, ForeBreadthFactorShrinksWithTheFirstParameter) {
-  testing::WaterplaneCase hull("case06");
-  ASSERT_TRUE(hull.prepared());
+  testing::CaseHull hull("case06");
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   ASSERT_EQ(hull.Evaluate(0.4, 0.25), 0);
   const double b = MainSection.HalfBwl;
   for (int k = 21; k <= 39; ++k) {
@@ -154,8 +154,8 @@ double Curve1(double t) {
 }
 
 TEST(SectionFamily, UCurveLeavesCurve1SmoothlyAndMeetsTheCentrePlaneFlat) {
-  testing::WaterplaneCase hull("case01");
-  ASSERT_TRUE(hull.prepared());
+  testing::CaseHull hull("case01");
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   ASSERT_GT(HullParameters.U_SEC, 1.0);
   ASSERT_EQ(hull.Evaluate(0.4, 0.25), 0);
   const double b = MainSection.HalfBwl;
@@ -186,8 +186,8 @@ TEST(SectionFamily, UCurveLeavesCurve1SmoothlyAndMeetsTheCentrePlaneFlat) {
 }
 
 TEST(SectionFamily, UStationsEndOnTheCentrePlaneAtTheBottomOfTheU) {
-  testing::WaterplaneCase hull("case01");
-  ASSERT_TRUE(hull.prepared());
+  testing::CaseHull hull("case01");
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   ASSERT_EQ(hull.Evaluate(0.4, 0.25), 0);
   int deeper = 0;
   for (int k = 21; k <= 39; ++k) {
@@ -210,9 +210,9 @@ TEST(SectionFamily, UStationsEndOnTheCentrePlaneAtTheBottomOfTheU) {
 }
 
 TEST(SectionFamily, ImpossibleURadiusStopsTheFamilyAtTheFailingStation) {
-  testing::WaterplaneCase hull("case01",
+  testing::CaseHull hull("case01",
                                {{8, "6"}, {14, "0.95"}, {22, "15"}, {24, "0"}, {kUSecLine, "2"}});
-  ASSERT_TRUE(hull.prepared());
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   hull.TakeConsole();
   for (int k = 21; k <= 40; ++k) StationTable.SectionScale(k) = -5.0;
   StationTable.SectionArea(40) = -5.0;
@@ -231,8 +231,8 @@ TEST(SectionFamily, ImpossibleURadiusStopsTheFamilyAtTheFailingStation) {
 }
 
 TEST(SectionFamily, AftStationsScaleAboutTheTransomHeight) {
-  testing::WaterplaneCase hull("case04");
-  ASSERT_TRUE(hull.prepared());
+  testing::CaseHull hull("case04");
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   const double T = MainSection.SectionTcb;
   const double th = StationTable.TransomHeight;
   ASSERT_GT(th, 0.0);
@@ -263,8 +263,8 @@ TEST(SectionFamily, AftStationsScaleAboutTheTransomHeight) {
 }
 
 TEST(SectionFamily, SameParametersGiveTheSameFamily) {
-  testing::WaterplaneCase hull("case01");
-  ASSERT_TRUE(hull.prepared());
+  testing::CaseHull hull("case01");
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   ASSERT_EQ(hull.Evaluate(0.3, 0.2), 0);
   const FineSectionsRecord fine = FineSections;
   const WaterplaneFitRecord fit = WaterplaneFit;

@@ -6,19 +6,19 @@
 #include "output/writers.h"
 #include "run/records.h"
 #include "run/text_records.h"
-#include "tests/export_files_fixture.h"
+#include "tests/coded_hull.h"
 
 namespace morvenda {
 namespace {
 
+using testing::CaptureUnit;
+using testing::CapturedFile;
 using testing::CaseBwl;
 using testing::CaseInputValue;
 using testing::CaseRun;
 using testing::CaseTcb;
 using testing::Fields;
 using testing::FillCodedHull;
-using testing::WriteUnit;
-using testing::WrittenFile;
 
 const std::vector<int> kPointFields = {16, 1, 16};
 
@@ -37,7 +37,7 @@ void FillHalfPointHull() {
 }
 
 // The 21 (height, half-breadth) pairs of the block of station s.
-std::vector<std::vector<double>> BlockPoints(const WrittenFile& file, int s) {
+std::vector<std::vector<double>> BlockPoints(const CapturedFile& file, int s) {
   const std::size_t begin = 4 + 24 * static_cast<std::size_t>(40 - s);
   std::vector<std::vector<double>> points;
   for (std::size_t n = begin + 2; n < begin + 23; ++n) {
@@ -49,9 +49,9 @@ std::vector<std::vector<double>> BlockPoints(const WrittenFile& file, int s) {
 
 TEST(SectionFile, HasFourHeaderLinesThirtySevenBlocksAndTheEndMark) {
   FillHalfPointHull();
-  WrittenFile file = WriteUnit(kSplOffUnit, [] { WriteSplOffFile("SLIM HULL"); });
+  CapturedFile file = CaptureUnit(kSplOffUnit, [] { WriteSplOffFile("SLIM HULL"); });
   ASSERT_EQ(file.lines.size(), 893u);
-  EXPECT_TRUE(file.crLfEverywhere);
+  EXPECT_TRUE(file.everyLineEndsWithCrLf);
   EXPECT_EQ(file.lines[0], "#SLIM HULL" + std::string(61, ' '));
   EXPECT_EQ(file.lines[1], "#Hull sections created with Morvenda" + std::string(24, ' '));
   EXPECT_EQ(file.lines[2], "#");
@@ -79,7 +79,7 @@ TEST(SectionFile, HasFourHeaderLinesThirtySevenBlocksAndTheEndMark) {
 // fractions; below a station's first point they take that point's breadth.
 TEST(SectionFile, ForeStationsUseTheirOwnPointsAtTheMainSectionsFractions) {
   FillHalfPointHull();
-  WrittenFile file = WriteUnit(kSplOffUnit, [] { WriteSplOffFile("T"); });
+  CapturedFile file = CaptureUnit(kSplOffUnit, [] { WriteSplOffFile("T"); });
   ASSERT_EQ(file.lines.size(), 893u);
   for (int s : {20, 30, 39}) {
     SCOPED_TRACE("station " + std::to_string(s));
@@ -108,7 +108,7 @@ TEST(SectionFile, TinyForeBreadthsBecomeZeroButAftOnesStay) {
     FillHalfPointHull();
     for (int i = 0; i <= 150; ++i) FineSections.FineY(i, 40) = c.breadth;
     StationTable.BreadthFactor(19) = 1e-12;
-    WrittenFile file = WriteUnit(kSplOffUnit, [] { WriteSplOffFile("T"); });
+    CapturedFile file = CaptureUnit(kSplOffUnit, [] { WriteSplOffFile("T"); });
     ASSERT_EQ(file.lines.size(), 893u);
     for (const std::vector<double>& p : BlockPoints(file, 40)) EXPECT_EQ(p[1], c.written);
     EXPECT_GT(BlockPoints(file, 19)[20][1], 0.0);
@@ -121,7 +121,7 @@ TEST(SectionFile, TinyForeBreadthsBecomeZeroButAftOnesStay) {
 // and 101 - v.
 TEST(SectionFile, AftStationsAreTheScaledMainSection) {
   FillHalfPointHull();
-  WrittenFile file = WriteUnit(kSplOffUnit, [] { WriteSplOffFile("T"); });
+  CapturedFile file = CaptureUnit(kSplOffUnit, [] { WriteSplOffFile("T"); });
   ASSERT_EQ(file.lines.size(), 893u);
   for (int s : {19, 4}) {
     SCOPED_TRACE("station " + std::to_string(s));

@@ -5,13 +5,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <ostream>
 #include <string>
 
 #include "hullform/hull_form.h"
 #include "run/records.h"
-#include "tests/hull_case_run.h"
+#include "tests/case_hull.h"
 #include "tests/test_support.h"
 
 namespace morvenda {
@@ -178,9 +177,8 @@ TEST(OverhangStationsSteepBreadth, KeepThePreviousBreadthFactorWhereTheRunEnds) 
 TEST(OverhangFailure, KeelAboveTheScalingCentreStopsWithStatus100AndItsLines) {
   BuildAftRun(1.5, 3.0, 0.1);
   std::int32_t status = 0;
-  ::testing::internal::CaptureStdout();
-  BuildSternAndOverhangStations(false, status);
-  const std::string console = ::testing::internal::GetCapturedStdout();
+  const std::string console =
+      testing::CaptureConsole([&] { BuildSternAndOverhangStations(false, status); });
   EXPECT_EQ(status, 100);
   EXPECT_EQ(console, "\r\n TRANSOM too small or Transom Overhang too large\r\n");
   // Station 1 fails; station 0 is never built.
@@ -193,9 +191,7 @@ TEST(OverhangFailure, KeelAboveTheScalingCentreStopsWithStatus100AndItsLines) {
 TEST(OverhangFailure, NoOverhangStopsSilentlyWithStatus1) {
   BuildAftRun(1.5, 0.75, 0.0);
   std::int32_t status = 0;
-  ::testing::internal::CaptureStdout();
-  BuildSternAndOverhangStations(false, status);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::CaptureConsole([&] { BuildSternAndOverhangStations(false, status); }), "");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(StationTable.StationX(4), kXAft);
   for (int k = 0; k <= 3; ++k) EXPECT_EQ(StationTable.StationX(k), 0.0);
@@ -215,10 +211,9 @@ class GeneratedStern : public ::testing::TestWithParam<CaseRow> {};
 TEST_P(GeneratedStern, Station4IsDryAndTheOverhangEndsAtTheTransom) {
   const CaseRow& row = GetParam();
   ASSERT_FALSE(testing::CaseInputFile(row.caseName).empty());
-  const std::int32_t status = testing::GenerateCaseHull(row.caseName, [&] {
-    if (row.sternInput != 0.0) HullParameters.SternInput = row.sternInput;
-  });
-  ASSERT_EQ(status, 0);
+  testing::CaseHull hull(row.caseName);
+  if (row.sternInput != 0.0) HullParameters.SternInput = row.sternInput;
+  ASSERT_EQ(hull.Generate(), 0);
 
   const auto& X = StationTable.StationX;
   const auto& Z = SectionOffsets.SectionZ;
@@ -251,9 +246,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, GeneratedStern,
 
 TEST(GeneratedSternFailure, NoTransomOverhangStopsWithStatus1) {
   // case09 has no overhang in its file; case01 is an automatic transom.
-  EXPECT_EQ(testing::GenerateCaseHull("case09"), 1);
-  EXPECT_EQ(StationTable.StationX(4), SectionalAreaCurve.XAft);
-  EXPECT_EQ(testing::GenerateCaseHull("case01", [] { HullParameters.TOH = 0.0; }), 1);
+  {
+    testing::CaseHull hull("case09");
+    EXPECT_EQ(hull.Generate(), 1);
+    EXPECT_EQ(StationTable.StationX(4), SectionalAreaCurve.XAft);
+  }
+  testing::CaseHull hull("case01");
+  HullParameters.TOH = 0.0;
+  EXPECT_EQ(hull.Generate(), 1);
 }
 
 // The console of a run of the binary that fails at the stern.
@@ -268,12 +268,8 @@ class SternFailureRun : public ::testing::TestWithParam<FailingRun> {};
 
 TEST_P(SternFailureRun, PrintsTheSternLinesBeforeTheAbort) {
   const FailingRun& row = GetParam();
-  const std::filesystem::path input = testing::CaseInputFile(row.caseName);
-  ASSERT_FALSE(input.empty());
-  testing::ScratchDir work;
-  std::filesystem::copy_file(input, work / input.filename().string());
-  const std::string digits = input.filename().string().substr(2, 2);
-  const testing::RunResult run = testing::RunMorvenda(work.path(), digits + "\n\n");
+  ASSERT_FALSE(testing::CaseInputFile(row.caseName).empty());
+  const testing::RunResult run = testing::CaseRun(row.caseName).result;
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   const std::string tail = std::string(row.lines) + "\r\n Error! execution aborted\r\n";
   EXPECT_NE(run.out.find(tail), std::string::npos) << run.out;

@@ -1,17 +1,25 @@
 #pragma once
 
-// Helpers for end-to-end tests: a scratch folder per test, file access, and a
-// run of the real binary with given console input.
+// Helpers for the tests: a scratch folder per test, file access, the
+// reference cases' input files, runs of the real binary with given console
+// input, and in-process captures of the console and of the files one step
+// writes.
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "run/text_records.h"
 
 namespace morvenda::testing {
 
@@ -38,6 +46,21 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// Makes `dir` the current folder until the guard goes.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::filesystem::path& dir)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(previous_); }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 inline std::string ReadFileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -55,6 +78,35 @@ inline std::vector<std::string> SplitLines(const std::string& bytes) {
   std::istringstream in(bytes);
   while (std::getline(in, line)) lines.push_back(line);
   return lines;
+}
+
+// Splits at LF and drops the CR before it. allCrLf, when given, is cleared
+// when a line, the last one included, does not end with CR LF.
+inline std::vector<std::string> LinesWithoutCrLf(const std::string& bytes,
+                                                 bool* allCrLf = nullptr) {
+  std::vector<std::string> lines = SplitLines(bytes);
+  bool crLf = bytes.empty() || bytes.back() == '\n';
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    } else {
+      crLf = false;
+    }
+  }
+  if (allCrLf != nullptr && !crLf) *allCrLf = false;
+  return lines;
+}
+
+// A case file with some of its lines (1-based) replaced by new text; every
+// line keeps CR LF.
+inline std::string ReplaceLines(const std::string& bytes, const std::map<int, std::string>& edits) {
+  const std::vector<std::string> lines = SplitLines(bytes);
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto edit = edits.find(static_cast<int>(i + 1));
+    text += (edit != edits.end() ? edit->second + "\r" : lines[i]) + "\n";
+  }
+  return text;
 }
 
 struct RunResult {
@@ -84,6 +136,119 @@ inline RunResult RunMorvenda(const std::filesystem::path& dir, const std::string
   std::filesystem::remove(outFile);
   std::filesystem::remove(errFile);
   return result;
+}
+
+// --- Reference cases -----------------------------------------------------------
+
+// The MV##IN.TXT of a reference case folder (case01, ...), empty when none.
+inline std::filesystem::path CaseInputFile(const std::string& caseName) {
+  const std::filesystem::path dir = std::filesystem::path(MORVENDA_CASES_DIR) / caseName;
+  if (!std::filesystem::is_directory(dir)) return {};
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.rfind("MV", 0) == 0) return entry.path();
+  }
+  return {};
+}
+
+// Value n (1, 2, ...) of a reference case's input file, from line 2 n + 2.
+inline double CaseInputValue(const std::string& caseName, int n) {
+  const std::vector<std::string> lines = SplitLines(ReadFileBytes(CaseInputFile(caseName)));
+  const std::size_t at = static_cast<std::size_t>(2 * n + 1);
+  if (at < lines.size()) return std::strtod(lines[at].c_str(), nullptr);
+  ADD_FAILURE() << "no value " << n << " in " << caseName;
+  return 0.0;
+}
+
+// Draft and beam of a reference case from its Lwl, Lwl/Bwl and Bwl/Tcb.
+inline double CaseBwl(const std::string& caseName) {
+  return CaseInputValue(caseName, 1) / CaseInputValue(caseName, 2);
+}
+inline double CaseTcb(const std::string& caseName) {
+  return CaseBwl(caseName) / CaseInputValue(caseName, 3);
+}
+
+// Input line of the export selector, the last value of a case file.
+inline constexpr int kSelectorLine = 38;
+
+// A run of the real binary on a reference case's input in a scratch folder,
+// with some input lines (1-based) replaced.
+class CaseRun {
+ public:
+  explicit CaseRun(const std::string& caseName, const std::map<int, std::string>& edits = {}) {
+    const std::filesystem::path input = CaseInputFile(caseName);
+    const std::string inputName = input.filename().string();
+    EXPECT_EQ(inputName.size(), 10u) << "no input file in case " << caseName;
+    if (inputName.size() != 10u) return;
+    digits = inputName.substr(2, 2);
+    const std::string bytes = ReadFileBytes(input);
+    const std::size_t lineCount = SplitLines(bytes).size();
+    EXPECT_GE(lineCount, static_cast<std::size_t>(kSelectorLine));
+    if (lineCount < static_cast<std::size_t>(kSelectorLine)) return;
+    WriteFileBytes(dir_ / inputName, ReplaceLines(bytes, edits));
+    result = RunMorvenda(dir_.path(), digits + "\n\n");
+  }
+  // The case with its export selector replaced.
+  CaseRun(const std::string& caseName, int selector)
+      : CaseRun(caseName, {{kSelectorLine, std::to_string(selector)}}) {}
+
+  bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
+  std::string Bytes(const std::string& name) const { return ReadFileBytes(dir_ / name); }
+  // The lines of a written file without their CR LF.
+  std::vector<std::string> Lines(const std::string& name) const {
+    return LinesWithoutCrLf(Bytes(name));
+  }
+
+  std::string digits;
+  RunResult result;
+
+ private:
+  ScratchDir dir_;
+};
+
+// --- In-process captures ---------------------------------------------------------
+
+// What a step wrote to the console, line ends included.
+inline std::string CaptureConsole(const std::function<void()>& step) {
+  ::testing::internal::CaptureStdout();
+  step();
+  return ::testing::internal::GetCapturedStdout();
+}
+
+// The file a writer left on `unit`, opened for it in a scratch folder.
+struct CapturedFile {
+  std::string bytes;
+  std::vector<std::string> lines;  // CR LF removed
+  bool everyLineEndsWithCrLf = true;
+};
+
+inline CapturedFile CaptureUnit(int unit, const std::function<void()>& writer,
+                                const std::string& name = "unit.txt") {
+  ScratchDir dir;
+  {
+    const CurrentFolder inside(dir.path());
+    OpenFile(unit, name);
+    writer();
+    CloseAllFiles();
+  }
+  CapturedFile captured;
+  captured.bytes = ReadFileBytes(dir / name);
+  captured.lines = LinesWithoutCrLf(captured.bytes, &captured.everyLineEndsWithCrLf);
+  return captured;
+}
+
+// The console and the report of a step, both as written, line ends included.
+struct StepOutput {
+  std::string console;
+  std::string report;
+};
+
+inline StepOutput CaptureConsoleAndReport(const std::function<void()>& step) {
+  StepOutput output;
+  output.report =
+      CaptureUnit(kReportUnit, [&] { output.console = CaptureConsole(step); }, "MVOut_00.TXT")
+          .bytes;
+  return output;
 }
 
 }  // namespace morvenda::testing

@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <ostream>
 #include <string>
 
@@ -16,26 +14,8 @@
 namespace morvenda {
 namespace {
 
-struct Written {
-  std::string console;
-  std::string report;
-};
-
-// Runs a step with the console captured and the report open in a scratch folder.
-Written Capture(const std::function<void()>& step) {
-  testing::ScratchDir dir;
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
-  OpenFile(kReportUnit, "MVOut_ts.TXT");
-  ::testing::internal::CaptureStdout();
-  step();
-  Written written;
-  written.console = ::testing::internal::GetCapturedStdout();
-  CloseAllFiles();
-  std::filesystem::current_path(previous);
-  written.report = testing::ReadFileBytes(dir / "MVOut_ts.TXT");
-  return written;
-}
+using testing::CaptureConsoleAndReport;
+using testing::StepOutput;
 
 struct Geometry {
   double k;          // shape parameter of curve 1
@@ -127,7 +107,7 @@ TEST_P(TopsidesFit, CurvesJoinTheMainSectionAndReachTheirDeckPoints) {
   const FitCase& c = GetParam();
   SetMainSection(c.g);
   std::int32_t status = 0;
-  Capture([&] { FitTopsides(status); });
+  CaptureConsoleAndReport([&] { FitTopsides(status); });
   ASSERT_EQ(status, 0);
 
   const double m2 = MainSection.MainTopsideFrame;
@@ -172,7 +152,7 @@ TEST(Topsides, InflectionPointStopsWithStatus4AndItsLine) {
   for (const Geometry& g : cases) {
     SetMainSection(g);
     std::int32_t status = 0;
-    const Written w = Capture([&] { FitTopsides(status); });
+    const StepOutput w = CaptureConsoleAndReport([&] { FitTopsides(status); });
     EXPECT_EQ(status, status::kTopsidesInflection);
     EXPECT_EQ(w.console, " inflection point in topsides for given max. beam\r\n");
     EXPECT_EQ(w.report, "");
@@ -195,7 +175,7 @@ TEST(Topsides, ForeshipWiderThanThreeDeckBeamsStopsWithStatus5) {
   for (const Case& c : cases) {
     SetMainSection(c.g);
     std::int32_t status = 0;
-    const Written w = Capture([&] { FitTopsides(status); });
+    const StepOutput w = CaptureConsoleAndReport([&] { FitTopsides(status); });
     EXPECT_EQ(status, c.status) << c.g.foreshipFactor << " " << c.g.scale40;
     if (c.status == status::kForeshipTooNarrow) {
       EXPECT_EQ(w.console, " Foreship too narrow because of given AWL and LCF\r\n");
@@ -225,7 +205,7 @@ int StationaryOffsetsOfBowCurve() {
 TEST(Topsides, BowCurveThatBendsBackIsWarnedOnTwoLinesOnConsoleAndInReport) {
   SetMainSection({0.5, 0.6, 0.1, 1.2, -0.2, 0.3, 1.0});
   std::int32_t status = 0;
-  const Written w = Capture([&] { FitTopsides(status); });
+  const StepOutput w = CaptureConsoleAndReport([&] { FitTopsides(status); });
   EXPECT_EQ(status, 0);
   ASSERT_EQ(MainSection.SectionCoef(3, 5), 0.0);
   EXPECT_EQ(StationaryOffsetsOfBowCurve(), 1);
@@ -251,7 +231,7 @@ TEST(Topsides, CubicBowCurveIsWarnedOnlyForTheRootOnTheDwlSide) {
   for (const Case& c : cases) {
     SetMainSection(c.g);
     std::int32_t status = 0;
-    const Written w = Capture([&] { FitTopsides(status); });
+    const StepOutput w = CaptureConsoleAndReport([&] { FitTopsides(status); });
     EXPECT_EQ(status, 0);
     ASSERT_EQ(MainSection.SectionCoef(3, 5), 0.0);
     EXPECT_EQ(StationaryOffsetsOfBowCurve(), c.stationary);

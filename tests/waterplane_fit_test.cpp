@@ -11,7 +11,7 @@
 #include "hullform/waterplane_solver.h"
 #include "run/records.h"
 #include "run/status.h"
-#include "tests/waterplane_case.h"
+#include "tests/case_hull.h"
 
 namespace morvenda {
 namespace {
@@ -587,8 +587,8 @@ TEST(WaterplaneSolver, StopsWithStatus12AfterPass2000) {
 // --- The fit on the real section family --------------------------------------
 
 TEST(FitWaterplane, MatchesAUSectionCaseAndLeavesTheRecordsAtTheSolution) {
-  testing::WaterplaneCase hull("case01");
-  ASSERT_TRUE(hull.prepared());
+  testing::CaseHull hull("case01");
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   hull.TakeConsole();
   std::int32_t status = 0;
   bool noMatch = true;
@@ -625,8 +625,8 @@ void CountedFamily(std::int32_t& status) {
 }
 
 TEST(FitWaterplane, TrialsThatCannotBePlacedAreRejectedAndTheFitGoesOn) {
-  testing::WaterplaneCase hull("case01");
-  ASSERT_TRUE(hull.prepared());
+  testing::CaseHull hull("case01");
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   gFamilyCalls = 0;
   gFamilyRejections = 0;
   std::int32_t status = 0;
@@ -639,8 +639,8 @@ TEST(FitWaterplane, TrialsThatCannotBePlacedAreRejectedAndTheFitGoesOn) {
 }
 
 TEST(FitWaterplane, StopsWithTheFlagOnTheUnmatchedCase) {
-  testing::WaterplaneCase hull("case06");
-  ASSERT_TRUE(hull.prepared());
+  testing::CaseHull hull("case06");
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   std::int32_t status = 0;
   bool noMatch = false;
   hull.Run([&] { FitWaterplane(status, noMatch); });
@@ -660,9 +660,9 @@ TEST(FitWaterplane, StopsWithTheFlagOnTheUnmatchedCase) {
 TEST(FitWaterplane, ImpossibleURadiusEndsTheFitAtTheFirstEvaluation) {
   // A full, flat-floored main section: the U fit of a fore station has no
   // solution, for any waterplane parameters.
-  testing::WaterplaneCase hull("case01",
+  testing::CaseHull hull("case01",
                                {{8, "6"}, {14, "0.95"}, {22, "15"}, {24, "0"}, {34, "2"}});
-  ASSERT_TRUE(hull.prepared());
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   hull.TakeConsole();
   std::int32_t status = 0;
   bool noMatch = true;

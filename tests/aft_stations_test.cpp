@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(AftImages, HydrostaticSums,
                          ::testing::Values(AftImage{"DwlImageOnTheSide", 1.0, 0.8, 1.5, 1.0, 0.0},
                                            AftImage{"DwlImageInTheTopsides", -0.4, 0.8, 1.5, 1.0,
                                                     0.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 // The deck cut of the aft sections. The main section's topsides flare
 // linearly, so the cut half-breadth is exact also when extrapolated.
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Deck image above the main section's deck edge: the last segment
         // extrapolates.
         DeckCut{"CutAboveDeckEdge", {"", 0.5, 0.8, 1.5, 1.5, 0.5}, 30, -0.5 / 0.8 - 0.5, kDeck}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::RowName());
 
 // Generated hulls: the stations the sums run over hold the target volume,
 // and the results come from that same volume.

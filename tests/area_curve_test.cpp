@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 #include "hullform/hull_form.h"
 #include "run/records.h"
 #include "run/status.h"
+#include "tests/test_support.h"
 
 namespace morvenda {
 namespace {
@@ -30,12 +32,15 @@ std::int32_t FitAreaCurve(double cp, double lcbFromFpp) {
 }
 
 struct AreaCurveCase {
+  const char* name;
   double cp;
   double lcb;
   std::int32_t status;
   bool fullForm;
   double x0OverLwl;  // 0: not checked
 };
+
+void PrintTo(const AreaCurveCase& c, std::ostream* os) { *os << c.name; }
 
 class AreaCurveFit : public ::testing::TestWithParam<AreaCurveCase> {};
 
@@ -51,19 +56,22 @@ TEST_P(AreaCurveFit, GivesStatusBranchAndMaxSection) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AreaCurveFit,
                          ::testing::Values(
-                             // Polynomial curve without extremum.
-                             AreaCurveCase{0.6, 0.52, status::kSuccess, false, 0.55024},
-                             // Extremum inside the forebody, then inside the afterbody.
-                             AreaCurveCase{0.4, 0.55, status::kCpTooSmallForebody, false, 0.55408},
-                             AreaCurveCase{0.4, 0.45, status::kCpTooSmallAfterbody, false, 0.44592},
-                             // No curve at either bracket end: no bracket, no extremum test.
-                             AreaCurveCase{0.3, 0.5, status::kNoBracket, false, 0.0},
-                             // Full-form curve, the maximum section moved to its centroid.
-                             AreaCurveCase{0.7, 0.52, status::kSuccess, true, 0.57897},
-                             // Full-form curve found only in the retry bracket.
-                             AreaCurveCase{0.96, 0.5, status::kSuccess, true, 0.5},
+                             AreaCurveCase{"PolynomialWithoutExtremum", 0.6, 0.52,
+                                           status::kSuccess, false, 0.55024},
+                             AreaCurveCase{"ExtremumInsideTheForebody", 0.4, 0.55,
+                                           status::kCpTooSmallForebody, false, 0.55408},
+                             AreaCurveCase{"ExtremumInsideTheAfterbody", 0.4, 0.45,
+                                           status::kCpTooSmallAfterbody, false, 0.44592},
+                             // No curve at either bracket end: no extremum test.
+                             AreaCurveCase{"NoBracket", 0.3, 0.5, status::kNoBracket, false, 0.0},
+                             // The maximum section moved to the curve's centroid.
+                             AreaCurveCase{"FullForm", 0.7, 0.52, status::kSuccess, true, 0.57897},
+                             AreaCurveCase{"FullFormInTheRetryBracket", 0.96, 0.5,
+                                           status::kSuccess, true, 0.5},
                              // Neither full-form bracket holds the area.
-                             AreaCurveCase{0.99, 0.5, status::kNoBracket, true, 0.0}));
+                             AreaCurveCase{"NoFullFormBracket", 0.99, 0.5, status::kNoBracket,
+                                           true, 0.0}),
+                         testing::RowName());
 
 TEST(AreaCurve, CentredBuoyancyGivesSymmetricPolynomialCurve) {
   ASSERT_EQ(FitAreaCurve(0.6, 0.5), status::kSuccess);
@@ -137,12 +145,15 @@ void SetCp(double cp) {
 }
 
 struct FullFormCase {
+  const char* name;
   double cp;
   double aLo;
   double aHi;
   double a;
   double centroid;
 };
+
+void PrintTo(const FullFormCase& c, std::ostream* os) { *os << c.name; }
 
 class FullFormFit : public ::testing::TestWithParam<FullFormCase> {};
 
@@ -158,9 +169,12 @@ TEST_P(FullFormFit, MatchesAreaAndCentroid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullFormFit,
-                         ::testing::Values(FullFormCase{0.7, 0.0, 100.0, 1.21613, 0.37337},
-                                           FullFormCase{0.8, 0.0, 100.0, 6.57989, 0.41520},
-                                           FullFormCase{0.95, 10.0, 10000.0, 102.731, 0.47818}));
+                         ::testing::Values(
+                             FullFormCase{"Cp070", 0.7, 0.0, 100.0, 1.21613, 0.37337},
+                             FullFormCase{"Cp080", 0.8, 0.0, 100.0, 6.57989, 0.41520},
+                             FullFormCase{"Cp095InTheRetryBracket", 0.95, 10.0, 10000.0, 102.731,
+                                          0.47818}),
+                         testing::RowName());
 
 TEST(FullForm, BracketsAndTheirLimits) {
   SetCp(0.95);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ void SetHull(double dwlDeg, double keelDeg, double cm, double cp, double lcbFrom
 // --- Main section messages -------------------------------------------------
 
 struct WarningCase {
+  const char* name;
   double bwl;
   double tcb;
   double dwlDeg;
@@ -49,6 +51,8 @@ struct WarningCase {
   bool keel;
   bool dwl;
 };
+
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
 
 class ConcavityWarnings : public ::testing::TestWithParam<WarningCase> {};
 
@@ -80,15 +84,18 @@ TEST_P(ConcavityWarnings, GoToConsoleAndAfterAnEmptyLineToTheReport) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConcavityWarnings,
                          ::testing::Values(
-                             // Hollow at neither end.
-                             WarningCase{3.0, 0.6, 10.0, 10.0, 0.55, false, false},
-                             // Deep deadrise, full section: hollow at the keel.
-                             WarningCase{2.6575, 0.6661, 10.075926, 22.073352, 0.757997, true,
+                             WarningCase{"HollowAtNeitherEnd", 3.0, 0.6, 10.0, 10.0, 0.55, false,
                                          false},
+                             // Deep deadrise, full section.
+                             WarningCase{"HollowAtTheKeel", 2.6575, 0.6661, 10.075926, 22.073352,
+                                         0.757997, true, false},
                              // Strong flare at the DWL.
-                             WarningCase{1.0776, 0.5222, 27.027504, 5.85967, 0.760631, false, true},
-                             // Both ends hollow: keel first.
-                             WarningCase{2.0, 1.0, 70.0, 70.0, 0.4, true, true}));
+                             WarningCase{"HollowAtTheDwl", 1.0776, 0.5222, 27.027504, 5.85967,
+                                         0.760631, false, true},
+                             // Keel first.
+                             WarningCase{"HollowAtBothEnds", 2.0, 1.0, 70.0, 70.0, 0.4, true,
+                                         true}),
+                         testing::RowName());
 
 TEST(MainSectionMessages, FailureIsOneConsoleLineAndNothingInTheReport) {
   SetHull(10.0, 10.0, 0.5, 0.6, 0.52);
@@ -104,11 +111,14 @@ TEST(MainSectionMessages, FailureIsOneConsoleLineAndNothingInTheReport) {
 // --- Sectional area curve messages -----------------------------------------
 
 struct AreaMessageCase {
+  const char* name;
   double cp;
   double lcb;
   std::int32_t status;
   const char* console;
 };
+
+void PrintTo(const AreaMessageCase& c, std::ostream* os) { *os << c.name; }
 
 class AreaCurveMessages : public ::testing::TestWithParam<AreaMessageCase> {};
 
@@ -126,16 +136,17 @@ TEST_P(AreaCurveMessages, StopTheDriverAfterTheirLines) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AreaCurveMessages,
     ::testing::Values(
-        AreaMessageCase{0.4, 0.55, status::kCpTooSmallForebody,
+        AreaMessageCase{"CpTooSmallForTheForebody", 0.4, 0.55, status::kCpTooSmallForebody,
                         " CP too small\r\n"
                         " can not find sectional area curve for given CP and/or LCB\r\n"},
-        AreaMessageCase{0.4, 0.45, status::kCpTooSmallAfterbody,
+        AreaMessageCase{"CpTooSmallForTheAfterbody", 0.4, 0.45, status::kCpTooSmallAfterbody,
                         " CP too small\r\n"
                         " can not find sectional area curve for given CP and/or LCB\r\n"},
-        AreaMessageCase{0.3, 0.5, status::kNoBracket,
+        AreaMessageCase{"NoPolynomialCurve", 0.3, 0.5, status::kNoBracket,
                         " can not find sectional area curve for given CP and/or LCB\r\n"},
-        AreaMessageCase{0.99, 0.5, status::kNoBracket,
-                        " can not find sectional area curve for given CP and/or LCB\r\n"}));
+        AreaMessageCase{"NoFullFormCurve", 0.99, 0.5, status::kNoBracket,
+                        " can not find sectional area curve for given CP and/or LCB\r\n"}),
+    testing::RowName());
 
 // --- Deck values and depth check -------------------------------------------
 
@@ -170,11 +181,14 @@ TEST(DepthCheck, DeckAboveTheWaterlinePasses) {
 // --- Transom constant ------------------------------------------------------
 
 struct TransomCase {
+  const char* name;
   double transomInput;
   double sternInput;
   bool automatic;
   double height;  // with Lwl 10, TOH 0.05 and a freeboard of 0.8
 };
+
+void PrintTo(const TransomCase& c, std::ostream* os) { *os << c.name; }
 
 class TransomConstant : public ::testing::TestWithParam<TransomCase> {};
 
@@ -193,23 +207,29 @@ TEST_P(TransomConstant, SelectsAutomaticTransomAndScalingCentre) {
 INSTANTIATE_TEST_SUITE_P(Cases, TransomConstant,
                          ::testing::Values(
                              // Automatic: at least half the freeboard above the waterline.
-                             TransomCase{999.0, 0.2, true, 0.4},
-                             TransomCase{999.000009, 0.8, true, 0.64},
-                             TransomCase{998.999991, 0.2, true, 0.4},
+                             TransomCase{"Automatic", 999.0, 0.2, true, 0.4},
+                             TransomCase{"AutomaticJustAbove", 999.000009, 0.8, true, 0.64},
+                             TransomCase{"AutomaticJustBelow", 998.999991, 0.2, true, 0.4},
                              // Just outside the threshold: the transom point h = TOH 999.00002 Lwl,
                              // moved towards the deck by the stern control.
-                             TransomCase{999.00002, 0.0, false, 0.05 * 999.00002 * 10.0},
-                             TransomCase{999.00002, 1.0, false, 0.8},
-                             TransomCase{2.0, 0.25, false, 1.0 - (-0.8 + 1.0) * 0.25}));
+                             TransomCase{"GivenJustOutsideAtTheTransomPoint", 999.00002, 0.0,
+                                         false, 0.05 * 999.00002 * 10.0},
+                             TransomCase{"GivenJustOutsideAtTheDeck", 999.00002, 1.0, false, 0.8},
+                             TransomCase{"GivenAQuarterTowardsTheDeck", 2.0, 0.25, false,
+                                         1.0 - (-0.8 + 1.0) * 0.25}),
+                         testing::RowName());
 
 // --- Waterplane messages ---------------------------------------------------
 
 struct WaterplaneCase {
+  const char* name;
   bool noMatch;
   std::int32_t solverStatus;
   std::int32_t status;
   const char* console;
 };
+
+void PrintTo(const WaterplaneCase& c, std::ostream* os) { *os << c.name; }
 
 class WaterplaneMessages : public ::testing::TestWithParam<WaterplaneCase> {};
 
@@ -235,14 +255,16 @@ constexpr char kNoMatchLines[] =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WaterplaneMessages,
-    ::testing::Values(WaterplaneCase{false, status::kSuccess, status::kSuccess, ""},
-                      WaterplaneCase{false, status::kWaterplaneSingularJacobian,
+    ::testing::Values(WaterplaneCase{"Matched", false, status::kSuccess, status::kSuccess, ""},
+                      WaterplaneCase{"SolverFailed", false, status::kWaterplaneSingularJacobian,
                                      status::kWaterplaneSingularJacobian,
                                      "\r\n Unable to match given waterplane area\r\n"},
-                      WaterplaneCase{true, status::kSuccess, status::kWaterplaneNoMatch,
+                      WaterplaneCase{"NoMatch", true, status::kSuccess, status::kWaterplaneNoMatch,
                                      kNoMatchLines},
-                      WaterplaneCase{true, status::kWaterplaneIterationLimit,
-                                     status::kWaterplaneNoMatch, kNoMatchLines}));
+                      WaterplaneCase{"NoMatchAtTheIterationLimit", true,
+                                     status::kWaterplaneIterationLimit, status::kWaterplaneNoMatch,
+                                     kNoMatchLines}),
+    testing::RowName());
 
 // --- End to end: runs of the binary that stop in the hull generation --------
 

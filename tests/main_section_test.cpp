@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 
 #include "hullform/brent.h"
 #include "hullform/hull_form.h"
 #include "run/records.h"
 #include "run/status.h"
+#include "tests/test_support.h"
 
 namespace morvenda {
 namespace {
@@ -95,12 +97,15 @@ void CurvePoint(double a, double& y, double& z) {
 }
 
 struct SectionCase {
+  const char* name;
   double bwl;
   double tcb;
   double dwlDeg;
   double keelDeg;
   double cm;
 };
+
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
 
 class MainSectionFit : public ::testing::TestWithParam<SectionCase> {};
 
@@ -155,11 +160,13 @@ TEST_P(MainSectionFit, CurveHasCmAndEndAngles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainSectionFit,
-                         ::testing::Values(SectionCase{3.0, 0.6, 10.0, 10.0, 0.7},
-                                           SectionCase{3.0, 0.6, 0.0, 0.0, 0.9},
-                                           SectionCase{2.0, 1.2, 20.0, 5.0, 0.65},
-                                           // Root between k = 20 and the widened end 100.
-                                           SectionCase{3.0, 0.6, 10.0, 10.0, 0.55}));
+                         ::testing::Values(
+                             SectionCase{"WideAndShallow", 3.0, 0.6, 10.0, 10.0, 0.7},
+                             SectionCase{"SquareEnds", 3.0, 0.6, 0.0, 0.0, 0.9},
+                             SectionCase{"NarrowAndDeep", 2.0, 1.2, 20.0, 5.0, 0.65},
+                             // Root between k = 20 and the widened end 100.
+                             SectionCase{"ShapeBeyondTwenty", 3.0, 0.6, 10.0, 10.0, 0.55}),
+                         testing::RowName());
 
 double CmAt(double k) {
   double cm = 0.0;

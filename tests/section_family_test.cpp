@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct DepthCase {
   int j;
   double f;
 };
+
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 
 class MainSectionDepth : public ::testing::TestWithParam<DepthCase> {};
 
@@ -45,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{"BelowTheStartOfAForeStation", 110 * 0.0078125, 30, 50, 0.0},
                       DepthCase{"WithinAForeStation", 80.5 * 0.0078125, 25, 69, 0.5},
                       DepthCase{"AboveTheDeck", -2 * 0.0078125, 20, 149, 3.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::RowName());
 
 // --- The family of a reference case ------------------------------------------
 

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "hullform/hull_form.h"
 #include "run/records.h"
 #include "run/status.h"
+#include "tests/test_support.h"
 
 namespace morvenda {
 namespace {
@@ -28,6 +30,8 @@ struct CubicCase {
   double tol;   // 0: exact
   std::int32_t status;
 };
+
+void PrintTo(const CubicCase& c, std::ostream* os) { *os << c.name; }
 
 class CubicInBracket : public ::testing::TestWithParam<CubicCase> {};
 
@@ -64,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Beyond the fifth widening: the last far end tried.
         CubicCase{"NoBracketFore", 0.0, 1.0, 0.0, 0.0, 1.0, -1.006, 0.0, Widened(1.0), 0.0, 131},
         CubicCase{"NoBracketAft", 0.0, -1.0, 0.0, 0.0, 1.0, 1.006, 0.0, Widened(-1.0), 0.0, 131}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::RowName());
 
 // --- Placement on the area curves and the residuals -------------------------
 

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SternRow{"GivenTransomFullSectionsAtSternOne", false, 1.0, 0.75, 0},
                       SternRow{"AutomaticTransomCutAtDeck", true, 1.5, 0.0, 0},
                       SternRow{"AutomaticTransomFullSections", true, 0.8, 0.0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::RowName());
 
 // Where the linear run of the breadth scale reaches 0 the station keeps the
 // breadth factor of the station before it.
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GeneratedStern,
                                            CaseRow{"GivenTransomSternBelowOne", "case03", 0.0},
                                            CaseRow{"GivenTransomCutBelowDeckEdge", "case04", 0.0},
                                            CaseRow{"AutomaticTransomSlenderHull", "case11", 0.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 TEST(GeneratedSternFailure, NoTransomOverhangStopsWithStatus1) {
   // case09 has no overhang in its file; case01 is an automatic transom.

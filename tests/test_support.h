@@ -138,6 +138,14 @@ inline RunResult RunMorvenda(const std::filesystem::path& dir, const std::string
   return result;
 }
 
+// Names of parameterized tests from the `name` of each row of their table.
+struct RowName {
+  template <typename Row>
+  std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+    return info.param.name;
+  }
+};
+
 // --- Reference cases -----------------------------------------------------------
 
 // The MV##IN.TXT of a reference case folder (case01, ...), empty when none.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct SmallMatrix {
   int n;
   std::vector<double> rows;  // n * n, row by row
 };
+
+void PrintTo(const SmallMatrix& m, std::ostream* os) {
+  *os << m.n << " x " << m.n << " {";
+  for (std::size_t k = 0; k < m.rows.size(); ++k) *os << (k == 0 ? "" : ", ") << m.rows[k];
+  *os << "}";
+}
 
 QrMatrix ToQr(const SmallMatrix& m) {
   QrMatrix a;
@@ -149,9 +156,12 @@ TEST(FactorQr, ReportsAVanishingColumnAndALastPivotOfZero) {
 }
 
 struct RotationCase {
+  const char* name;
   double r11;
   double r21;
 };
+
+void PrintTo(const RotationCase& c, std::ostream* os) { *os << c.name; }
 
 class RotationOfRows : public ::testing::TestWithParam<RotationCase> {};
 
@@ -180,11 +190,14 @@ TEST_P(RotationOfRows, ZeroesTheSubdiagonalAndKeepsTheProduct) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signs, RotationOfRows,
-                         ::testing::Values(RotationCase{0.0, 2.0}, RotationCase{0.0, -2.0},
-                                           RotationCase{3.0, 1.0}, RotationCase{-3.0, 1.0},
-                                           RotationCase{1.0, 3.0}, RotationCase{1.0, -3.0},
-                                           RotationCase{-1.0, -3.0}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         ::testing::Values(RotationCase{"ZeroDiagonal", 0.0, 2.0},
+                                           RotationCase{"ZeroDiagonalNegativeBelow", 0.0, -2.0},
+                                           RotationCase{"DiagonalLarger", 3.0, 1.0},
+                                           RotationCase{"NegativeDiagonalLarger", -3.0, 1.0},
+                                           RotationCase{"BelowLarger", 1.0, 3.0},
+                                           RotationCase{"NegativeBelowLarger", 1.0, -3.0},
+                                           RotationCase{"BothNegativeBelowLarger", -1.0, -3.0}),
+                         testing::RowName());
 
 // --- The solver on plain functions -------------------------------------------
 
@@ -291,12 +304,15 @@ TEST(WaterplaneSearch, LimitsTheStepToLength30) {
 }
 
 struct BoundCase {
+  const char* name;
   double scale1;
   double scale2;
   SolverVector xold;
   SolverVector p;
   SolverVector want;  // step after the bound keeping
 };
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
 
 class WaterplaneBounds : public ::testing::TestWithParam<BoundCase> {};
 
@@ -320,18 +336,21 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, WaterplaneBounds,
     ::testing::Values(
         // Param1 from 0.9 towards 1.2: four shrinks bring the trial to 0.972.
-        BoundCase{1.0, 1.0, Vec(0.9, 0.0), Vec(0.3, 0.0), Vec(0.3 * k07p4, 0.0)},
+        BoundCase{"Param1KeptBelowOne", 1.0, 1.0, Vec(0.9, 0.0), Vec(0.3, 0.0),
+                  Vec(0.3 * k07p4, 0.0)},
         // Through the scale: x1 = 2.25 is param1 0.9.
-        BoundCase{0.4, 1.0, Vec(2.25, 0.0), Vec(0.75, 0.0), Vec(0.75 * k07p4, 0.0)},
-        // Param1 already above 1 is not held.
-        BoundCase{1.0, 1.0, Vec(1.1, 0.0), Vec(0.3, 0.0), Vec(0.3, 0.0)},
+        BoundCase{"Param1KeptThroughItsScale", 0.4, 1.0, Vec(2.25, 0.0), Vec(0.75, 0.0),
+                  Vec(0.75 * k07p4, 0.0)},
+        BoundCase{"Param1AboveOneNotHeld", 1.0, 1.0, Vec(1.1, 0.0), Vec(0.3, 0.0), Vec(0.3, 0.0)},
         // Param2 from -0.5 towards -1.5 is shortened twice (to -0.99).
-        BoundCase{1.0, 1.0, Vec(0.0, -0.5), Vec(0.0, -1.0), Vec(0.0, -1.0 * k07p2)},
-        // A trial of exactly -1 is shortened too.
-        BoundCase{1.0, 1.0, Vec(0.0, -0.5), Vec(0.0, -0.5), Vec(0.0, -0.5 * 0.7)},
+        BoundCase{"Param2KeptAboveMinusOne", 1.0, 1.0, Vec(0.0, -0.5), Vec(0.0, -1.0),
+                  Vec(0.0, -1.0 * k07p2)},
+        BoundCase{"Param2TrialOfMinusOneShortened", 1.0, 1.0, Vec(0.0, -0.5), Vec(0.0, -0.5),
+                  Vec(0.0, -0.5 * 0.7)},
         // Param2 already at -1 or below is not held.
-        BoundCase{1.0, 1.0, Vec(0.0, -1.0), Vec(0.0, -0.5), Vec(0.0, -0.5)}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+        BoundCase{"Param2AtMinusOneNotHeld", 1.0, 1.0, Vec(0.0, -1.0), Vec(0.0, -0.5),
+                  Vec(0.0, -0.5)}),
+    testing::RowName());
 
 TEST(WaterplaneSearch, UphillDirectionStopsWithoutATrial) {
   UseModel([](double, double, double& r1, double& r2, std::int32_t&) {
@@ -478,6 +497,8 @@ struct FailureCase {
   std::size_t calls;  // evaluations made in all
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class WaterplaneEvaluationFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(WaterplaneEvaluationFailure, OutsideTheSearchEndsTheFitAtOnce) {
@@ -501,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"difference1", 2, status::kStationPlacementFailed, 2},
                       FailureCase{"difference2", 3, status::kUSectionImpossible, 3},
                       FailureCase{"final", 5, status::kStationPlacementFailed, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::RowName());
 
 TEST(WaterplaneSolver, RejectedTrialIsBacktrackedOverAndTheFitStillMatches) {
   // The first Newton step from 1 overshoots to about -1.55, where the model

@@ -16,38 +16,27 @@
 namespace morvenda {
 namespace {
 
-constexpr double kEps = 8.881784197001252e-16;  // 2^-50
-constexpr double kPi = 3.141592653589793;
-
 using testing::CaptureConsoleAndReport;
+using testing::MainSectionInput;
+using testing::SetMainSectionInput;
 using testing::StepOutput;
 
 // A hull whose main section and area curve can be built: length 10, beam
 // 3, draft 0.6.
 void SetHull(double dwlDeg, double keelDeg, double cm, double cp, double lcbFromFpp) {
-  ResetRecordsForTest();
+  SetMainSectionInput({3.0, 0.6, dwlDeg, keelDeg, cm});
   HullParameters.Lwl = 10.0;
-  HullParameters.Bwl = 3.0;
-  HullParameters.Tcb = 0.6;
   HullParameters.Bdeck = 3.2;
-  HullParameters.DwlAngle = (dwlDeg / 180.0) * kPi;
-  HullParameters.KeelAngle = (keelDeg / 180.0) * kPi;
-  HullParameters.CM = cm;
   HullParameters.CP = cp;
   HullParameters.LCB = (0.5 - lcbFromFpp) * 10.0;
   HullParameters.D = 1.2;
-  HullParameters.RoundoffEps = kEps;
 }
 
 // --- Main section messages -------------------------------------------------
 
 struct WarningCase {
   const char* name;
-  double bwl;
-  double tcb;
-  double dwlDeg;
-  double keelDeg;
-  double cm;
+  MainSectionInput input;
   bool keel;
   bool dwl;
 };
@@ -58,13 +47,7 @@ class ConcavityWarnings : public ::testing::TestWithParam<WarningCase> {};
 
 TEST_P(ConcavityWarnings, GoToConsoleAndAfterAnEmptyLineToTheReport) {
   const WarningCase& c = GetParam();
-  ResetRecordsForTest();
-  HullParameters.Bwl = c.bwl;
-  HullParameters.Tcb = c.tcb;
-  HullParameters.DwlAngle = (c.dwlDeg / 180.0) * kPi;
-  HullParameters.KeelAngle = (c.keelDeg / 180.0) * kPi;
-  HullParameters.CM = c.cm;
-  HullParameters.RoundoffEps = kEps;
+  SetMainSectionInput(c.input);
   std::int32_t status = 0;
   const StepOutput lines = CaptureConsoleAndReport([&] { FitMainSection(status); });
   EXPECT_EQ(status, status::kSuccess);
@@ -84,16 +67,18 @@ TEST_P(ConcavityWarnings, GoToConsoleAndAfterAnEmptyLineToTheReport) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConcavityWarnings,
                          ::testing::Values(
-                             WarningCase{"HollowAtNeitherEnd", 3.0, 0.6, 10.0, 10.0, 0.55, false,
+                             WarningCase{"HollowAtNeitherEnd", {3.0, 0.6, 10.0, 10.0, 0.55}, false,
                                          false},
                              // Deep deadrise, full section.
-                             WarningCase{"HollowAtTheKeel", 2.6575, 0.6661, 10.075926, 22.073352,
-                                         0.757997, true, false},
+                             WarningCase{"HollowAtTheKeel",
+                                         {2.6575, 0.6661, 10.075926, 22.073352, 0.757997}, true,
+                                         false},
                              // Strong flare at the DWL.
-                             WarningCase{"HollowAtTheDwl", 1.0776, 0.5222, 27.027504, 5.85967,
-                                         0.760631, false, true},
+                             WarningCase{"HollowAtTheDwl",
+                                         {1.0776, 0.5222, 27.027504, 5.85967, 0.760631}, false,
+                                         true},
                              // Keel first.
-                             WarningCase{"HollowAtBothEnds", 2.0, 1.0, 70.0, 70.0, 0.4, true,
+                             WarningCase{"HollowAtBothEnds", {2.0, 1.0, 70.0, 70.0, 0.4}, true,
                                          true}),
                          testing::RowName());
 

@@ -14,7 +14,6 @@ namespace morvenda {
 namespace {
 
 constexpr double kEps = 8.881784197001252e-16;  // 2^-50
-constexpr double kPi = 3.141592653589793;
 
 // --- The root finder -------------------------------------------------------
 
@@ -75,15 +74,8 @@ TEST(Brent, WidensOnceBeforeTheBracketTest) {
 
 // --- The main section --------------------------------------------------------
 
-void SetSection(double bwl, double tcb, double dwlDeg, double keelDeg, double cm) {
-  ResetRecordsForTest();
-  HullParameters.Bwl = bwl;
-  HullParameters.Tcb = tcb;
-  HullParameters.DwlAngle = (dwlDeg / 180.0) * kPi;
-  HullParameters.KeelAngle = (keelDeg / 180.0) * kPi;
-  HullParameters.CM = cm;
-  HullParameters.RoundoffEps = kEps;
-}
+using testing::MainSectionInput;
+using testing::SetMainSectionInput;
 
 // Point of curve 1 at parameter a, from the stored coefficients.
 void CurvePoint(double a, double& y, double& z) {
@@ -98,11 +90,7 @@ void CurvePoint(double a, double& y, double& z) {
 
 struct SectionCase {
   const char* name;
-  double bwl;
-  double tcb;
-  double dwlDeg;
-  double keelDeg;
-  double cm;
+  MainSectionInput input;
 };
 
 void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
@@ -113,12 +101,12 @@ class MainSectionFit : public ::testing::TestWithParam<SectionCase> {};
 // meets the DWL and the keel at the given angles.
 TEST_P(MainSectionFit, CurveHasCmAndEndAngles) {
   const SectionCase& c = GetParam();
-  SetSection(c.bwl, c.tcb, c.dwlDeg, c.keelDeg, c.cm);
+  SetMainSectionInput(c.input);
   std::int32_t status = 0;
   FitMainSection(status);
   ASSERT_EQ(status, status::kSuccess);
-  EXPECT_EQ(MainSection.HalfBwl, 0.5 * c.bwl);
-  EXPECT_EQ(MainSection.SectionTcb, c.tcb);
+  EXPECT_EQ(MainSection.HalfBwl, 0.5 * c.input.bwl);
+  EXPECT_EQ(MainSection.SectionTcb, c.input.tcb);
   EXPECT_EQ(MainSection.TanKeelAngle, std::tan(HullParameters.KeelAngle));
   const double b = MainSection.HalfBwl;
   const double T = MainSection.SectionTcb;
@@ -137,7 +125,7 @@ TEST_P(MainSectionFit, CurveHasCmAndEndAngles) {
     yPrev = y;
     zPrev = z;
   }
-  EXPECT_NEAR(std::fabs(0.5 * twiceArea) / (b * T), c.cm, 1e-7);
+  EXPECT_NEAR(std::fabs(0.5 * twiceArea) / (b * T), c.input.cm, 1e-7);
   // End points, and the end slopes by a one-sided difference of second order.
   double yK = 0.0, zK = 0.0, yW = 0.0, zW = 0.0;
   CurvePoint(0.0, yK, zK);
@@ -161,11 +149,11 @@ TEST_P(MainSectionFit, CurveHasCmAndEndAngles) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainSectionFit,
                          ::testing::Values(
-                             SectionCase{"WideAndShallow", 3.0, 0.6, 10.0, 10.0, 0.7},
-                             SectionCase{"SquareEnds", 3.0, 0.6, 0.0, 0.0, 0.9},
-                             SectionCase{"NarrowAndDeep", 2.0, 1.2, 20.0, 5.0, 0.65},
+                             SectionCase{"WideAndShallow", {3.0, 0.6, 10.0, 10.0, 0.7}},
+                             SectionCase{"SquareEnds", {3.0, 0.6, 0.0, 0.0, 0.9}},
+                             SectionCase{"NarrowAndDeep", {2.0, 1.2, 20.0, 5.0, 0.65}},
                              // Root between k = 20 and the widened end 100.
-                             SectionCase{"ShapeBeyondTwenty", 3.0, 0.6, 10.0, 10.0, 0.55}),
+                             SectionCase{"ShapeBeyondTwenty", {3.0, 0.6, 10.0, 10.0, 0.55}}),
                          testing::RowName());
 
 double CmAt(double k) {
@@ -175,7 +163,7 @@ double CmAt(double k) {
 }
 
 TEST(MainSection, ShapeBeyondTwentyFoundAfterWidening) {
-  SetSection(3.0, 0.6, 10.0, 10.0, 0.55);
+  SetMainSectionInput({3.0, 0.6, 10.0, 10.0, 0.55});
   std::int32_t status = 0;
   FitMainSection(status);
   ASSERT_EQ(status, status::kSuccess);
@@ -185,7 +173,7 @@ TEST(MainSection, ShapeBeyondTwentyFoundAfterWidening) {
 
 TEST(MainSection, UnreachableCmGivesStatusOneAfterTheWidenedEnd) {
   for (double cm : {0.5, 1.2}) {
-    SetSection(3.0, 0.6, 10.0, 10.0, cm);
+    SetMainSectionInput({3.0, 0.6, 10.0, 10.0, cm});
     std::int32_t status = 0;
     FitMainSection(status);
     EXPECT_EQ(status, status::kNoBracket) << cm;
@@ -195,7 +183,7 @@ TEST(MainSection, UnreachableCmGivesStatusOneAfterTheWidenedEnd) {
 
 TEST(MainSection, ExactZeroAtABracketEndIsTheRoot) {
   for (double k : {1e-4, 20.0, 100.0}) {
-    SetSection(3.0, 0.6, 10.0, 10.0, 0.0);
+    SetMainSectionInput({3.0, 0.6, 10.0, 10.0, 0.0});
     std::int32_t status = 0;
     FitMainSection(status);  // frame values; status 1 for CM 0
     HullParameters.CM = CmAt(k);
@@ -207,7 +195,7 @@ TEST(MainSection, ExactZeroAtABracketEndIsTheRoot) {
 }
 
 TEST(MainSection, ClosedFormLosesItsDigitsAtTheLowerEnd) {
-  SetSection(3.0, 0.6, 10.0, 10.0, 0.7);
+  SetMainSectionInput({3.0, 0.6, 10.0, 10.0, 0.7});
   std::int32_t status = 0;
   FitMainSection(status);
   // (Cm - 0.5) / ((c1 + c2) DiagonalRatio) = 0.5 - J(k). The integral J
@@ -225,7 +213,7 @@ TEST(MainSection, ClosedFormLosesItsDigitsAtTheLowerEnd) {
 }
 
 TEST(MainSection, CoefficientsMeetBothEndSlopes) {
-  SetSection(2.0, 1.2, 20.0, 5.0, 0.65);
+  SetMainSectionInput({2.0, 1.2, 20.0, 5.0, 0.65});
   std::int32_t status = 0;
   FitMainSection(status);
   for (double k : {0.5, 7.0}) {

@@ -2,8 +2,8 @@
 
 // Helpers for the tests: a scratch folder per test, file access, the
 // reference cases' input files, runs of the real binary with given console
-// input, and in-process captures of the console and of the files one step
-// writes.
+// input, in-process captures of the console and of the files one step
+// writes, and the input of a hand-set main section.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "run/records.h"
 #include "run/text_records.h"
 
 namespace morvenda::testing {
@@ -213,6 +214,32 @@ class CaseRun {
  private:
   ScratchDir dir_;
 };
+
+// --- Hand-set input -----------------------------------------------------------
+
+inline constexpr double kRoundoffEps = 8.881784197001252e-16;  // 2^-50, as a run sets it
+inline constexpr double kPi = 3.141592653589793;
+
+// The input a main section is built from: beam, draft, the angles at the DWL
+// and at the keel in degrees, and CM.
+struct MainSectionInput {
+  double bwl;
+  double tcb;
+  double dwlDeg;
+  double keelDeg;
+  double cm;
+};
+
+// Fresh records holding that input and the round-off of a run.
+inline void SetMainSectionInput(const MainSectionInput& input) {
+  ResetRecordsForTest();
+  HullParameters.Bwl = input.bwl;
+  HullParameters.Tcb = input.tcb;
+  HullParameters.DwlAngle = (input.dwlDeg / 180.0) * kPi;
+  HullParameters.KeelAngle = (input.keelDeg / 180.0) * kPi;
+  HullParameters.CM = input.cm;
+  HullParameters.RoundoffEps = kRoundoffEps;
+}
 
 // --- In-process captures ---------------------------------------------------------
 

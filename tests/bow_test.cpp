@@ -27,7 +27,7 @@ double Z40(int i) { return -0.55 * H(i) - 0.1 * H(i) * H(i); }
 double Y41(int i) { return -0.15 + (0.85 / 3.0) * H(i); }
 double Z41(int i) { return -(0.5 + 0.25 / 3.0) * H(i) - 0.1 * H(i) * H(i); }
 
-// The topsides of stations 39 and 40 as step 2 leaves them.
+// The topsides of stations 39 and 40 as the fore-station sections leave them.
 void SetForeEnd() {
   ResetRecordsForTest();
   StationTable.StationX(39) = kX39;

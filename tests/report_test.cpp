@@ -80,7 +80,7 @@ TEST(MainReport, WritesEveryRecordInItsLayout) {
   EXPECT_EQ(report.lines, expected);
   EXPECT_TRUE(report.everyLineEndsWithCrLf);
   ASSERT_EQ(report.lines.size(), 28u);
-  // The lengths the record table fixes.
+  // The line lengths that the record layouts fix.
   EXPECT_EQ(report.lines[1].size(), 71u);
   EXPECT_EQ(report.lines[4].size(), 37u);
   EXPECT_EQ(report.lines[7].size(), 59u);

@@ -280,9 +280,8 @@ struct StepOutput {
 
 inline StepOutput CaptureConsoleAndReport(const std::function<void()>& step) {
   StepOutput output;
-  output.report =
-      CaptureUnit(kReportUnit, [&] { output.console = CaptureConsole(step); }, "MVOut_00.TXT")
-          .bytes;
+  const auto capturedStep = [&] { output.console = CaptureConsole(step); };
+  output.report = CaptureUnit(kReportUnit, capturedStep, "MVOut_00.TXT").bytes;
   return output;
 }
 

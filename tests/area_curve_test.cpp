@@ -54,24 +54,22 @@ TEST_P(AreaCurveFit, GivesStatusBranchAndMaxSection) {
   EXPECT_EQ(SectionalAreaCurve.XAft, SectionalAreaCurve.X0 - kLwl);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AreaCurveFit,
-                         ::testing::Values(
-                             AreaCurveCase{"PolynomialWithoutExtremum", 0.6, 0.52,
-                                           status::kSuccess, false, 0.55024},
-                             AreaCurveCase{"ExtremumInsideTheForebody", 0.4, 0.55,
-                                           status::kCpTooSmallForebody, false, 0.55408},
-                             AreaCurveCase{"ExtremumInsideTheAfterbody", 0.4, 0.45,
-                                           status::kCpTooSmallAfterbody, false, 0.44592},
-                             // No curve at either bracket end: no extremum test.
-                             AreaCurveCase{"NoBracket", 0.3, 0.5, status::kNoBracket, false, 0.0},
-                             // The maximum section moved to the curve's centroid.
-                             AreaCurveCase{"FullForm", 0.7, 0.52, status::kSuccess, true, 0.57897},
-                             AreaCurveCase{"FullFormInTheRetryBracket", 0.96, 0.5,
-                                           status::kSuccess, true, 0.5},
-                             // Neither full-form bracket holds the area.
-                             AreaCurveCase{"NoFullFormBracket", 0.99, 0.5, status::kNoBracket,
-                                           true, 0.0}),
-                         testing::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AreaCurveFit,
+    ::testing::Values(
+        AreaCurveCase{"PolynomialWithoutExtremum", 0.6, 0.52, status::kSuccess, false, 0.55024},
+        AreaCurveCase{"ExtremumInsideTheForebody", 0.4, 0.55, status::kCpTooSmallForebody, false,
+                      0.55408},
+        AreaCurveCase{"ExtremumInsideTheAfterbody", 0.4, 0.45, status::kCpTooSmallAfterbody, false,
+                      0.44592},
+        // No curve at either bracket end: no extremum test.
+        AreaCurveCase{"NoBracket", 0.3, 0.5, status::kNoBracket, false, 0.0},
+        // The maximum section moved to the curve's centroid.
+        AreaCurveCase{"FullForm", 0.7, 0.52, status::kSuccess, true, 0.57897},
+        AreaCurveCase{"FullFormInTheRetryBracket", 0.96, 0.5, status::kSuccess, true, 0.5},
+        // Neither full-form bracket holds the area.
+        AreaCurveCase{"NoFullFormBracket", 0.99, 0.5, status::kNoBracket, true, 0.0}),
+    testing::RowName());
 
 TEST(AreaCurve, CentredBuoyancyGivesSymmetricPolynomialCurve) {
   ASSERT_EQ(FitAreaCurve(0.6, 0.5), status::kSuccess);
@@ -169,11 +167,10 @@ TEST_P(FullFormFit, MatchesAreaAndCentroid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullFormFit,
-                         ::testing::Values(
-                             FullFormCase{"Cp070", 0.7, 0.0, 100.0, 1.21613, 0.37337},
-                             FullFormCase{"Cp080", 0.8, 0.0, 100.0, 6.57989, 0.41520},
-                             FullFormCase{"Cp095InTheRetryBracket", 0.95, 10.0, 10000.0, 102.731,
-                                          0.47818}),
+                         ::testing::Values(FullFormCase{"Cp070", 0.7, 0.0, 100.0, 1.21613, 0.37337},
+                                           FullFormCase{"Cp080", 0.8, 0.0, 100.0, 6.57989, 0.41520},
+                                           FullFormCase{"Cp095InTheRetryBracket", 0.95, 10.0,
+                                                        10000.0, 102.731, 0.47818}),
                          testing::RowName());
 
 TEST(FullForm, BracketsAndTheirLimits) {

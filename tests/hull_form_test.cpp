@@ -65,22 +65,18 @@ TEST_P(ConcavityWarnings, GoToConsoleAndAfterAnEmptyLineToTheReport) {
   EXPECT_EQ(lines.report, report);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConcavityWarnings,
-                         ::testing::Values(
-                             WarningCase{"HollowAtNeitherEnd", {3.0, 0.6, 10.0, 10.0, 0.55}, false,
-                                         false},
-                             // Deep deadrise, full section.
-                             WarningCase{"HollowAtTheKeel",
-                                         {2.6575, 0.6661, 10.075926, 22.073352, 0.757997}, true,
-                                         false},
-                             // Strong flare at the DWL.
-                             WarningCase{"HollowAtTheDwl",
-                                         {1.0776, 0.5222, 27.027504, 5.85967, 0.760631}, false,
-                                         true},
-                             // Keel first.
-                             WarningCase{"HollowAtBothEnds", {2.0, 1.0, 70.0, 70.0, 0.4}, true,
-                                         true}),
-                         testing::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConcavityWarnings,
+    ::testing::Values(
+        WarningCase{"HollowAtNeitherEnd", {3.0, 0.6, 10.0, 10.0, 0.55}, false, false},
+        // Deep deadrise, full section.
+        WarningCase{
+            "HollowAtTheKeel", {2.6575, 0.6661, 10.075926, 22.073352, 0.757997}, true, false},
+        // Strong flare at the DWL.
+        WarningCase{"HollowAtTheDwl", {1.0776, 0.5222, 27.027504, 5.85967, 0.760631}, false, true},
+        // Keel first.
+        WarningCase{"HollowAtBothEnds", {2.0, 1.0, 70.0, 70.0, 0.4}, true, true}),
+    testing::RowName());
 
 TEST(MainSectionMessages, FailureIsOneConsoleLineAndNothingInTheReport) {
   SetHull(10.0, 10.0, 0.5, 0.6, 0.52);
@@ -197,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransomConstant,
                              TransomCase{"AutomaticJustBelow", 998.999991, 0.2, true, 0.4},
                              // Just outside the threshold: the transom point h = TOH 999.00002 Lwl,
                              // moved towards the deck by the stern control.
-                             TransomCase{"GivenJustOutsideAtTheTransomPoint", 999.00002, 0.0,
-                                         false, 0.05 * 999.00002 * 10.0},
+                             TransomCase{"GivenJustOutsideAtTheTransomPoint", 999.00002, 0.0, false,
+                                         0.05 * 999.00002 * 10.0},
                              TransomCase{"GivenJustOutsideAtTheDeck", 999.00002, 1.0, false, 0.8},
                              TransomCase{"GivenAQuarterTowardsTheDeck", 2.0, 0.25, false,
                                          1.0 - (-0.8 + 1.0) * 0.25}),

@@ -147,14 +147,14 @@ TEST_P(MainSectionFit, CurveHasCmAndEndAngles) {
   EXPECT_NEAR(-dy / dz, std::tan(HullParameters.DwlAngle), 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MainSectionFit,
-                         ::testing::Values(
-                             SectionCase{"WideAndShallow", {3.0, 0.6, 10.0, 10.0, 0.7}},
-                             SectionCase{"SquareEnds", {3.0, 0.6, 0.0, 0.0, 0.9}},
-                             SectionCase{"NarrowAndDeep", {2.0, 1.2, 20.0, 5.0, 0.65}},
-                             // Root between k = 20 and the widened end 100.
-                             SectionCase{"ShapeBeyondTwenty", {3.0, 0.6, 10.0, 10.0, 0.55}}),
-                         testing::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainSectionFit,
+    ::testing::Values(SectionCase{"WideAndShallow", {3.0, 0.6, 10.0, 10.0, 0.7}},
+                      SectionCase{"SquareEnds", {3.0, 0.6, 0.0, 0.0, 0.9}},
+                      SectionCase{"NarrowAndDeep", {2.0, 1.2, 20.0, 5.0, 0.65}},
+                      // Root between k = 20 and the widened end 100.
+                      SectionCase{"ShapeBeyondTwenty", {3.0, 0.6, 10.0, 10.0, 0.55}}),
+    testing::RowName());
 
 double CmAt(double k) {
   double cm = 0.0;

@@ -12,8 +12,8 @@
 namespace morvenda {
 namespace {
 
-using testing::CaptureUnit;
 using testing::CapturedFile;
+using testing::CaptureUnit;
 using testing::CaseRun;
 using testing::CaseTcb;
 using testing::Fields;

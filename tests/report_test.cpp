@@ -121,7 +121,7 @@ TEST(MainReport, DelftLineOnlyForLengthOverBeamBelowFiveAndAHalf) {
 
 TEST(MainReport, CentresUseTheInputLengthAndTheFairedLengthComesFromTheStations) {
   FillRoundHull();
-  StationTable.StationX(4) = -4.75;        // the stern profile moved station 4 forward
+  StationTable.StationX(4) = -4.75;      // the stern profile moved station 4 forward
   SectionOffsets.SectionZ(0, 0) = 0.07;  // lowest transom point below the DWL
   const CapturedFile report = WriteReport();
   ASSERT_GE(report.lines.size(), 13u);
@@ -145,7 +145,7 @@ TEST(SectionalAreaCurveFile, HeadingsThenStationsFortyDownToFour) {
     StationTable.StationX(s) = 0.25 * s - 5.0;  // station 40 at 5, station 4 at -4
     StationTable.SectionArea(s) = s == 40 ? 0.0 : 0.0625 * (40 - s);
   }
-  StationTable.StationX(4) = -4.0313;  // set by the stern profile
+  StationTable.StationX(4) = -4.0313;   // set by the stern profile
   StationTable.SectionArea(4) = 1e-17;  // zero up to rounding
   const CapturedFile asec =
       CaptureUnit(kAsecUnit, [] { WriteSectionalAreaCurve("Round test hull"); });

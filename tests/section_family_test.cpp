@@ -214,7 +214,7 @@ TEST(SectionFamily, UStationsEndOnTheCentrePlaneAtTheBottomOfTheU) {
 
 TEST(SectionFamily, ImpossibleURadiusStopsTheFamilyAtTheFailingStation) {
   testing::CaseHull hull("case01",
-                               {{8, "6"}, {14, "0.95"}, {22, "15"}, {24, "0"}, {kUSecLine, "2"}});
+                         {{8, "6"}, {14, "0.95"}, {22, "15"}, {24, "0"}, {kUSecLine, "2"}});
   ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   hull.TakeConsole();
   for (int k = 21; k <= 40; ++k) StationTable.SectionScale(k) = -5.0;

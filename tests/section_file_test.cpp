@@ -11,8 +11,8 @@
 namespace morvenda {
 namespace {
 
-using testing::CaptureUnit;
 using testing::CapturedFile;
+using testing::CaptureUnit;
 using testing::CaseBwl;
 using testing::CaseInputValue;
 using testing::CaseRun;

@@ -332,25 +332,25 @@ TEST_P(WaterplaneBounds, ShortenTheStepByPowersOf07) {
 const double k07p4 = 0.7 * 0.7 * 0.7 * 0.7;
 const double k07p2 = 0.7 * 0.7;
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, WaterplaneBounds,
-    ::testing::Values(
-        // Param1 from 0.9 towards 1.2: four shrinks bring the trial to 0.972.
-        BoundCase{"Param1KeptBelowOne", 1.0, 1.0, Vec(0.9, 0.0), Vec(0.3, 0.0),
-                  Vec(0.3 * k07p4, 0.0)},
-        // Through the scale: x1 = 2.25 is param1 0.9.
-        BoundCase{"Param1KeptThroughItsScale", 0.4, 1.0, Vec(2.25, 0.0), Vec(0.75, 0.0),
-                  Vec(0.75 * k07p4, 0.0)},
-        BoundCase{"Param1AboveOneNotHeld", 1.0, 1.0, Vec(1.1, 0.0), Vec(0.3, 0.0), Vec(0.3, 0.0)},
-        // Param2 from -0.5 towards -1.5 is shortened twice (to -0.99).
-        BoundCase{"Param2KeptAboveMinusOne", 1.0, 1.0, Vec(0.0, -0.5), Vec(0.0, -1.0),
-                  Vec(0.0, -1.0 * k07p2)},
-        BoundCase{"Param2TrialOfMinusOneShortened", 1.0, 1.0, Vec(0.0, -0.5), Vec(0.0, -0.5),
-                  Vec(0.0, -0.5 * 0.7)},
-        // Param2 already at -1 or below is not held.
-        BoundCase{"Param2AtMinusOneNotHeld", 1.0, 1.0, Vec(0.0, -1.0), Vec(0.0, -0.5),
-                  Vec(0.0, -0.5)}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Steps, WaterplaneBounds,
+                         ::testing::Values(
+                             // Param1 from 0.9 towards 1.2: four shrinks bring the trial to 0.972.
+                             BoundCase{"Param1KeptBelowOne", 1.0, 1.0, Vec(0.9, 0.0), Vec(0.3, 0.0),
+                                       Vec(0.3 * k07p4, 0.0)},
+                             // Through the scale: x1 = 2.25 is param1 0.9.
+                             BoundCase{"Param1KeptThroughItsScale", 0.4, 1.0, Vec(2.25, 0.0),
+                                       Vec(0.75, 0.0), Vec(0.75 * k07p4, 0.0)},
+                             BoundCase{"Param1AboveOneNotHeld", 1.0, 1.0, Vec(1.1, 0.0),
+                                       Vec(0.3, 0.0), Vec(0.3, 0.0)},
+                             // Param2 from -0.5 towards -1.5 is shortened twice (to -0.99).
+                             BoundCase{"Param2KeptAboveMinusOne", 1.0, 1.0, Vec(0.0, -0.5),
+                                       Vec(0.0, -1.0), Vec(0.0, -1.0 * k07p2)},
+                             BoundCase{"Param2TrialOfMinusOneShortened", 1.0, 1.0, Vec(0.0, -0.5),
+                                       Vec(0.0, -0.5), Vec(0.0, -0.5 * 0.7)},
+                             // Param2 already at -1 or below is not held.
+                             BoundCase{"Param2AtMinusOneNotHeld", 1.0, 1.0, Vec(0.0, -1.0),
+                                       Vec(0.0, -0.5), Vec(0.0, -0.5)}),
+                         testing::RowName());
 
 TEST(WaterplaneSearch, UphillDirectionStopsWithoutATrial) {
   UseModel([](double, double, double& r1, double& r2, std::int32_t&) {
@@ -681,8 +681,7 @@ TEST(FitWaterplane, StopsWithTheFlagOnTheUnmatchedCase) {
 TEST(FitWaterplane, ImpossibleURadiusEndsTheFitAtTheFirstEvaluation) {
   // A full, flat-floored main section: the U fit of a fore station has no
   // solution, for any waterplane parameters.
-  testing::CaseHull hull("case01",
-                               {{8, "6"}, {14, "0.95"}, {22, "15"}, {24, "0"}, {34, "2"}});
+  testing::CaseHull hull("case01", {{8, "6"}, {14, "0.95"}, {22, "15"}, {24, "0"}, {34, "2"}});
   ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   hull.TakeConsole();
   std::int32_t status = 0;

@@ -102,6 +102,15 @@ void OpenFile(int unit, std::string_view nameField);
 // Completes and closes every open file (end of run, and before a fatal exit).
 void CloseAllFiles();
 
+// The end of a fatal error of this layer. By default the report goes to
+// standard error, every file is closed and the process exits with the error
+// number. A harness that feeds the layer one input after another sets a
+// handler that throws instead, to go on with the next input; the handler
+// gets the number and the message, and the default end follows when it
+// returns. nullptr restores the default.
+using FatalEndHandler = void (*)(int number, std::string_view message);
+void SetFatalEndHandler(FatalEndHandler handler);
+
 // Ends the process with an I/O error: "severe (n): message, unit u, file path",
 // path being the full path of the file open on the unit (for the console
 // /dev/stdin, or /dev/stdout for the write errors 38 and 47). Every open file

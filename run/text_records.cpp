@@ -91,12 +91,18 @@ const char* IoMessage(int number) {
   }
 }
 
+FatalEndHandler& FatalEnd() {
+  static FatalEndHandler handler = nullptr;
+  return handler;
+}
+
 [[noreturn]] void FatalWithPath(int number, int unit, std::string_view path) {
   std::string message = IoMessage(number);
   message += ", unit ";
   message += std::to_string(unit);
   message += ", file ";
   message += path;
+  if (FatalEnd() != nullptr) FatalEnd()(number, message);
   WriteFatalReport("severe", number, message);
   CloseAllFiles();
   std::_Exit(number);
@@ -196,6 +202,7 @@ struct Field {
 [[noreturn]] void BadLayout(std::string_view layout) {
   std::string message = "syntax error in record layout ";
   message += layout;
+  if (FatalEnd() != nullptr) FatalEnd()(62, message);
   WriteFatalReport("severe", 62, message);
   CloseAllFiles();
   std::_Exit(62);
@@ -831,6 +838,8 @@ void OpenFile(int unit, std::string_view nameField) {
   opened.fd = fd;
   OpenUnits()[unit] = std::move(opened);
 }
+
+void SetFatalEndHandler(FatalEndHandler handler) { FatalEnd() = handler; }
 
 void CloseAllFiles() {
   for (auto& [unit, file] : OpenUnits()) close(file.fd);

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfenv>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -162,8 +164,9 @@ void WriteBytes(int fd, int unit, std::string_view path, const std::string& byte
 }
 
 // One write(2) per line, so that every line is in its file (or on the
-// console) before anything that follows, a fatal end included.
-void WriteLines(int unit, const std::vector<std::string>& lines) {
+// console) before anything that follows, a fatal end included. The first
+// count lines are written; each gets its line end appended.
+void WriteLines(int unit, std::vector<std::string>& lines, std::size_t count) {
   int fd = 1;
   std::string_view path = kConsoleOutputName;
   if (unit != kConsoleUnit) {
@@ -179,7 +182,10 @@ void WriteLines(int unit, const std::vector<std::string>& lines) {
     fd = file.fd;
     path = file.fullPath;
   }
-  for (const std::string& line : lines) WriteBytes(fd, unit, path, line + "\r\n");
+  for (std::size_t i = 0; i < count; ++i) {
+    lines[i] += "\r\n";
+    WriteBytes(fd, unit, path, lines[i]);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -276,109 +282,241 @@ bool NeedsValue(Field::Kind kind) {
          kind == Field::Kind::kExponent || kind == Field::Kind::kInteger;
 }
 
-std::string Asterisks(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
+// Every field is appended to the line being built; a field that does not
+// fit its width becomes asterisks.
 
-std::string RightAligned(const std::string& text, int width) {
-  if (static_cast<int>(text.size()) > width) return Asterisks(width);
-  return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+void AppendAsterisks(std::string& line, int width) {
+  line.append(static_cast<std::size_t>(width), '*');
 }
 
-std::string Printed(const char* form, int digits, double value) {
-  const int length = std::snprintf(nullptr, 0, form, digits, value);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  std::snprintf(text.data(), text.size() + 1, form, digits, value);
-  return text;
+// Right-aligns in width positions what was appended to the line from start.
+void AlignFrom(std::string& line, std::size_t start, int width) {
+  const std::size_t length = line.size() - start;
+  if (static_cast<int>(length) > width) {
+    line.resize(start);
+    AppendAsterisks(line, width);
+    return;
+  }
+  line.insert(start, static_cast<std::size_t>(width) - length, ' ');
+}
+
+// A value as printf prints it with %.*f or %.*e: correctly rounded, ties to
+// even, in the "C" locale; no allocation for the usual field sizes.
+class Decimal {
+ public:
+  Decimal() = default;
+  Decimal(const Decimal&) = delete;
+  Decimal& operator=(const Decimal&) = delete;
+
+  std::string_view Print(double value, std::chars_format format, int precision) {
+    std::to_chars_result done =
+        std::to_chars(local_, local_ + sizeof local_, value, format, precision);
+    if (done.ec == std::errc()) return std::string_view(local_, Length(local_, done.ptr));
+    // Room for every digit of the largest double and the whole fraction.
+    spill_.resize(static_cast<std::size_t>(precision) + 400);
+    done = std::to_chars(spill_.data(), spill_.data() + spill_.size(), value, format, precision);
+    return std::string_view(spill_.data(), Length(spill_.data(), done.ptr));
+  }
+
+ private:
+  static std::size_t Length(const char* first, const char* end) {
+    return static_cast<std::size_t>(end - first);
+  }
+  char local_[96];
+  std::string spill_;
+};
+
+// Room for a number of the given length right-aligned in width positions:
+// the blanks before it are written and the returned pointer is where its
+// first character goes; nullptr after asterisks when it does not fit.
+char* RightAlignedRoom(std::string& line, std::size_t length, int width) {
+  if (static_cast<int>(length) > width) {
+    AppendAsterisks(line, width);
+    return nullptr;
+  }
+  const std::size_t start = line.size();
+  line.resize(start + static_cast<std::size_t>(width), ' ');
+  return line.data() + start + (static_cast<std::size_t>(width) - length);
+}
+
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 // Fw.d: rounded to d decimals; the 0 before the point goes when the field
 // has no room for it.
-std::string FormatFixed(double value, int width, int digits, bool plus) {
-  if (!std::isfinite(value)) return Asterisks(width);
+void AppendFixed(std::string& line, double value, int width, int digits, bool plus) {
+  if (!std::isfinite(value)) return AppendAsterisks(line, width);
   if (value == 0.0) value = 0.0;  // an exact negative zero is written as zero
-  std::string body = Printed("%.*f", digits, value);
+  Decimal printed;
+  std::string_view body = printed.Print(value, std::chars_format::fixed, digits);
   const bool negative = body.front() == '-';
-  if (negative) body.erase(0, 1);
-  if (digits == 0) body += '.';
-  const std::string sign = negative ? "-" : (plus ? "+" : "");
-  if (body.size() >= 2 && body[0] == '0' && body[1] == '.' &&
-      static_cast<int>(sign.size() + body.size()) > width) {
-    body.erase(0, 1);
+  if (negative) body.remove_prefix(1);
+  const bool point = digits == 0;  // printed without its point
+  const std::size_t sign = negative || plus ? 1 : 0;
+  std::size_t length = sign + body.size() + (point ? 1 : 0);
+  const bool leadingZero = body[0] == '0' && (body.size() >= 2 ? body[1] == '.' : point);
+  if (leadingZero && static_cast<int>(length) > width) {
+    body.remove_prefix(1);
+    --length;
   }
-  return RightAligned(sign + body, width);
+  char* out = RightAlignedRoom(line, length, width);
+  if (out == nullptr) return;
+  if (negative || plus) *out++ = negative ? '-' : '+';
+  out = Put(out, body);
+  if (point) *out = '.';
+}
+
+// The exponent after the 'e' of a printed value: sign and digits.
+long PrintedExponent(std::string_view text) {
+  std::size_t pos = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++pos;
+  long magnitude = 0;
+  while (pos < text.size() && IsDigit(text[pos])) magnitude = magnitude * 10 + (text[pos++] - '0');
+  return negative ? -magnitude : magnitude;
 }
 
 // Ew.d: 0.ddddE+xx, the fraction's first digit non-zero.
-std::string FormatExponent(double value, int width, int digits, bool plus) {
-  if (!std::isfinite(value)) return Asterisks(width);
+void AppendExponent(std::string& line, double value, int width, int digits, bool plus) {
+  if (!std::isfinite(value)) return AppendAsterisks(line, width);
   bool negative = false;
-  std::string fraction(static_cast<std::size_t>(digits), '0');
+  Decimal printed;
+  std::string_view significand;  // d.ddd of the printed value, empty for zero
   long exponent = 0;
   if (value != 0.0) {
     // d significant digits as d.ddd e x, i.e. 0.dddd times 10^(x+1)
-    const std::string printed = Printed("%.*e", digits > 0 ? digits - 1 : 0, value);
-    negative = printed.front() == '-';
-    const std::size_t e = printed.find('e');
-    std::string mantissa;
-    for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
-      if (IsDigit(printed[i])) mantissa += printed[i];
-    }
-    if (digits > 0) fraction = mantissa.substr(0, static_cast<std::size_t>(digits));
-    exponent = std::strtol(printed.c_str() + e + 1, nullptr, 10) + 1;
+    const std::string_view text =
+        printed.Print(value, std::chars_format::scientific, digits > 0 ? digits - 1 : 0);
+    negative = text.front() == '-';
+    const std::size_t e = text.find('e');
+    const std::size_t first = negative ? 1 : 0;
+    significand = text.substr(first, e - first);
+    exponent = PrintedExponent(text.substr(e + 1)) + 1;
   }
-  std::string exponentText;
   const long magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude > 999) return AppendAsterisks(line, width);
+  // E+xx up to 99, +xxx up to 999: four positions either way.
+  char exponentText[4];
   const char exponentSign = exponent < 0 ? '-' : '+';
-  char buffer[16];
   if (magnitude <= 99) {
-    std::snprintf(buffer, sizeof buffer, "E%c%02ld", exponentSign, magnitude);
-  } else if (magnitude <= 999) {
-    std::snprintf(buffer, sizeof buffer, "%c%03ld", exponentSign, magnitude);
+    exponentText[0] = 'E';
+    exponentText[1] = exponentSign;
   } else {
-    return Asterisks(width);
+    exponentText[0] = exponentSign;
+    exponentText[1] = static_cast<char>('0' + magnitude / 100);
   }
-  exponentText = buffer;
-  const std::string sign = negative ? "-" : (plus ? "+" : "");
-  std::string body = "0." + fraction + exponentText;
-  if (static_cast<int>(sign.size() + body.size()) > width) body.erase(0, 1);
-  return RightAligned(sign + body, width);
+  exponentText[2] = static_cast<char>('0' + magnitude / 10 % 10);
+  exponentText[3] = static_cast<char>('0' + magnitude % 10);
+
+  const std::size_t fraction = static_cast<std::size_t>(digits);
+  std::size_t length = (negative || plus ? 1 : 0) + 2 + fraction + sizeof exponentText;
+  const bool leadingZero = static_cast<int>(length) <= width;
+  if (!leadingZero) --length;
+  char* out = RightAlignedRoom(line, length, width);
+  if (out == nullptr) return;
+  if (negative || plus) *out++ = negative ? '-' : '+';
+  if (leadingZero) *out++ = '0';
+  *out++ = '.';
+  if (digits > 0 && !significand.empty()) {
+    // The digits of d.ddd without the point.
+    *out++ = significand[0];
+    if (significand.size() > 2) out = Put(out, significand.substr(2));
+  } else {
+    out = std::fill_n(out, fraction, '0');
+  }
+  Put(out, std::string_view(exponentText, sizeof exponentText));
 }
 
-std::string FormatInteger(std::int32_t value, int width, bool plus) {
-  std::string text = std::to_string(value);
-  if (value >= 0 && plus) text = "+" + text;
-  return RightAligned(text, width);
+void AppendInteger(std::string& line, std::int32_t value, int width, bool plus) {
+  const std::size_t start = line.size();
+  if (value >= 0 && plus) line += '+';
+  char digits[16];
+  const std::to_chars_result done = std::to_chars(digits, digits + sizeof digits, value);
+  line.append(digits, done.ptr);
+  AlignFrom(line, start, width);
 }
 
-std::string FormatText(std::string_view text, int width) {
-  if (width < 0) return std::string(text);
+void AppendText(std::string& line, std::string_view text, int width) {
+  if (width < 0) {
+    line += text;
+    return;
+  }
   const std::size_t w = static_cast<std::size_t>(width);
-  if (text.size() >= w) return std::string(text.substr(0, w));
-  return std::string(w - text.size(), ' ') + std::string(text);
+  if (text.size() >= w) {
+    line += text.substr(0, w);
+    return;
+  }
+  line.append(w - text.size(), ' ');
+  line += text;
 }
 
 // One value in one field; a value of the wrong kind for its field gives
 // asterisks, like a number too wide.
-std::string FormatField(const Field& field, const RecordItem& item, bool plus) {
+void AppendField(std::string& line, const Field& field, const RecordItem& item, bool plus) {
   const int width = field.width;
   switch (field.kind) {
     case Field::Kind::kText:
-      if (item.kind() != RecordItem::Kind::kText) return Asterisks(width < 0 ? 1 : width);
-      return FormatText(item.text(), width);
+      if (item.kind() != RecordItem::Kind::kText)
+        return AppendAsterisks(line, width < 0 ? 1 : width);
+      return AppendText(line, item.text(), width);
     case Field::Kind::kFixed:
     case Field::Kind::kExponent: {
-      if (item.kind() == RecordItem::Kind::kText) return Asterisks(width);
+      if (item.kind() == RecordItem::Kind::kText) return AppendAsterisks(line, width);
       const double value = item.kind() == RecordItem::Kind::kReal
                                ? item.real()
                                : static_cast<double>(item.integer());
-      return field.kind == Field::Kind::kFixed ? FormatFixed(value, width, field.digits, plus)
-                                               : FormatExponent(value, width, field.digits, plus);
+      if (field.kind == Field::Kind::kFixed) {
+        return AppendFixed(line, value, width, field.digits, plus);
+      }
+      return AppendExponent(line, value, width, field.digits, plus);
     }
     case Field::Kind::kInteger:
-      if (item.kind() != RecordItem::Kind::kInteger) return Asterisks(width);
-      return FormatInteger(item.integer(), width, plus);
+      if (item.kind() != RecordItem::Kind::kInteger) return AppendAsterisks(line, width);
+      return AppendInteger(line, item.integer(), width, plus);
     default:
-      return {};
+      return;
   }
+}
+
+// A layout with its fields, parsed once: the writers use a few dozen
+// layouts, most of them for many records.
+struct Layout {
+  std::string text;
+  std::vector<Field> fields;
+  bool takesValues = false;
+};
+
+const Layout& ParsedLayout(std::string_view text) {
+  constexpr std::size_t kKept = 64;
+  static std::vector<Layout> kept = [] {
+    std::vector<Layout> layouts;
+    layouts.reserve(kKept);
+    return layouts;
+  }();
+  static std::size_t last = 0;
+  static Layout passing;  // parsed anew when kKept others are kept already
+  if (last < kept.size() && kept[last].text == text) return kept[last];
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].text == text) {
+      last = i;
+      return kept[i];
+    }
+  }
+  Layout parsed;
+  parsed.fields = ParseLayout(text);
+  parsed.text = std::string(text);
+  for (const Field& field : parsed.fields) {
+    parsed.takesValues = parsed.takesValues || NeedsValue(field.kind);
+  }
+  if (kept.size() == kKept) {
+    passing = std::move(parsed);
+    return passing;
+  }
+  kept.push_back(std::move(parsed));
+  last = kept.size() - 1;
+  return kept.back();
 }
 
 // ---------------------------------------------------------------------------
@@ -479,26 +617,37 @@ std::vector<std::string> FormatFreeForm(std::span<const std::string_view> texts)
   return lines;
 }
 
-std::vector<std::string> FormatRecord(std::string_view layout, std::span<const RecordItem> items) {
-  const std::vector<Field> fields = ParseLayout(layout);
-  bool takesValues = false;
-  for (const Field& field : fields) takesValues = takesValues || NeedsValue(field.kind);
-  std::vector<std::string> lines(1);
+namespace {
+
+// The lines of one record into lines[0, count), reusing the strings the
+// vector holds already; returns count.
+std::size_t FormatRecordLines(std::string_view layout, std::span<const RecordItem> items,
+                              std::vector<std::string>& lines) {
+  const Layout& parsed = ParsedLayout(layout);
+  const std::vector<Field>& fields = parsed.fields;
+  std::size_t count = 0;
+  const auto nextLine = [&lines, &count]() -> std::string& {
+    if (count == lines.size()) lines.emplace_back();
+    std::string& line = lines[count++];
+    line.clear();
+    return line;
+  };
+  std::string* line = &nextLine();
   bool plus = false;
   std::size_t next = 0;
   std::size_t f = 0;
   for (;;) {
     if (f == fields.size()) {
       // More values than fields: the layout starts again on a new line.
-      if (!takesValues || next == items.size()) break;
-      lines.emplace_back();
+      if (!parsed.takesValues || next == items.size()) break;
+      line = &nextLine();
       f = 0;
     }
     const Field& field = fields[f++];
     for (int repeat = 0; repeat < field.count; ++repeat) {
       switch (field.kind) {
         case Field::Kind::kNextLine:
-          lines.emplace_back();
+          line = &nextLine();
           break;
         case Field::Kind::kPlus:
           plus = true;
@@ -507,17 +656,27 @@ std::vector<std::string> FormatRecord(std::string_view layout, std::span<const R
           plus = false;
           break;
         default:
-          if (next == items.size()) return lines;
-          lines.back() += FormatField(field, items[next++], plus);
+          if (next == items.size()) return count;
+          AppendField(*line, field, items[next++], plus);
           break;
       }
     }
   }
+  return count;
+}
+
+}  // namespace
+
+std::vector<std::string> FormatRecord(std::string_view layout, std::span<const RecordItem> items) {
+  std::vector<std::string> lines;
+  lines.resize(FormatRecordLines(layout, items, lines));
   return lines;
 }
 
 void WriteFreeForm(int unit, std::initializer_list<std::string_view> texts) {
-  WriteLines(unit, FormatFreeForm(std::span<const std::string_view>(texts.begin(), texts.size())));
+  std::vector<std::string> lines =
+      FormatFreeForm(std::span<const std::string_view>(texts.begin(), texts.size()));
+  WriteLines(unit, lines, lines.size());
 }
 
 void WriteRecord(int unit, std::string_view layout, std::initializer_list<RecordItem> items) {
@@ -525,7 +684,10 @@ void WriteRecord(int unit, std::string_view layout, std::initializer_list<Record
 }
 
 void WriteRecord(int unit, std::string_view layout, std::span<const RecordItem> items) {
-  WriteLines(unit, FormatRecord(layout, items));
+  // Kept from record to record: the exports write thousands of lines.
+  static std::vector<std::string> lines;
+  const std::size_t count = FormatRecordLines(layout, items, lines);
+  WriteLines(unit, lines, count);
 }
 
 void ReadFreeForm(int unit, std::initializer_list<ReadTarget> targets) {

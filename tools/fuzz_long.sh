@@ -44,6 +44,8 @@ fi
 
 jobs=$(nproc)
 status=0
+passed=0
+failed=0
 
 echo "==== fuzz targets (seed $seed)"
 fuzz_build="$root/build-fuzz-clang"
@@ -68,7 +70,11 @@ for target in "${targets[@]}"; do
 done
 for i in "${!targets[@]}"; do
   name=${targets[$i]%_fuzz}
-  if wait "${pids[$i]}"; then result="no finding"; else result="FINDING"; status=1; fi
+  if wait "${pids[$i]}"; then
+    result="no finding"; passed=$((passed + 1))
+  else
+    result="FINDING"; status=1; failed=$((failed + 1))
+  fi
   runs_done=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$fuzz_build/$name.log" | grep -o '[0-9]*$' || true)
   coverage=$(grep -o 'cov: [0-9]*' "$fuzz_build/$name.log" | tail -n 1 || true)
   echo "$name: $result; ${runs_done:-?} runs; $coverage; log $fuzz_build/$name.log"
@@ -81,6 +87,8 @@ if [ "$cases" -gt 0 ]; then
   cmake -S . -B "$san_build" -DMORVENDA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DMORVENDA_BENCH=OFF > /dev/null
   cmake --build "$san_build" -j"$jobs" --target morvenda morvenda_tests > /dev/null
   MORVENDA_RANDOM_CASES="$cases" MORVENDA_RANDOM_SEED="$seed" \
-    "$san_build/morvenda_tests" --gtest_filter='RandomCases.*' || status=1
+    "$san_build/morvenda_tests" --gtest_filter='RandomCases.*' && passed=$((passed + 1)) ||
+    { status=1; failed=$((failed + 1)); }
 fi
+echo "fuzz: $passed passed, $failed failed"
 exit $status

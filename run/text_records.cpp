@@ -210,9 +210,13 @@ struct Field {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int TakeNumber(std::string_view text, std::size_t& pos) {
+// A width, digit count or repeat count of a layout: at most five digits, far
+// beyond any record, so that the number stays within an int.
+int TakeNumber(std::string_view text, std::size_t& pos, std::string_view layout) {
+  const std::size_t first = pos;
   int value = 0;
   while (pos < text.size() && IsDigit(text[pos])) {
+    if (pos - first == 5) BadLayout(layout);
     value = value * 10 + (text[pos] - '0');
     ++pos;
   }
@@ -235,7 +239,7 @@ std::vector<Field> ParseLayout(std::string_view layout) {
     }
     Field field{Field::Kind::kText};
     const bool counted = IsDigit(body[pos]);
-    if (counted) field.count = TakeNumber(body, pos);
+    if (counted) field.count = TakeNumber(body, pos, layout);
     if (pos >= body.size()) BadLayout(layout);
     const char c = body[pos++];
     if (c == '/') {
@@ -254,7 +258,7 @@ std::vector<Field> ParseLayout(std::string_view layout) {
                    : c == 'E' ? Field::Kind::kExponent
                               : Field::Kind::kInteger;
       if (pos < body.size() && IsDigit(body[pos])) {
-        field.width = TakeNumber(body, pos);
+        field.width = TakeNumber(body, pos, layout);
       } else if (c != 'A') {
         BadLayout(layout);
       }
@@ -262,7 +266,7 @@ std::vector<Field> ParseLayout(std::string_view layout) {
         if (pos >= body.size() || body[pos] != '.') BadLayout(layout);
         ++pos;
         if (pos >= body.size() || !IsDigit(body[pos])) BadLayout(layout);
-        field.digits = TakeNumber(body, pos);
+        field.digits = TakeNumber(body, pos, layout);
       }
     } else {
       BadLayout(layout);

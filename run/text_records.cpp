@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 
+#include "run/decimal_text.h"
 #include "run/fatal.h"
 
 namespace morvenda {
@@ -313,6 +314,10 @@ class Decimal {
   Decimal& operator=(const Decimal&) = delete;
 
   std::string_view Print(double value, std::chars_format format, int precision) {
+    std::size_t length = 0;
+    if (format == std::chars_format::fixed && PrintFixedForm(value, precision, local_, length)) {
+      return std::string_view(local_, length);
+    }
     std::to_chars_result done =
         std::to_chars(local_, local_ + sizeof local_, value, format, precision);
     if (done.ec == std::errc()) return std::string_view(local_, Length(local_, done.ptr));
@@ -386,18 +391,29 @@ long PrintedExponent(std::string_view text) {
 void AppendExponent(std::string& line, double value, int width, int digits, bool plus) {
   if (!std::isfinite(value)) return AppendAsterisks(line, width);
   bool negative = false;
+  char significant[17];
   Decimal printed;
-  std::string_view significand;  // d.ddd of the printed value, empty for zero
+  std::string_view first;  // the first significant digit, empty for zero
+  std::string_view rest;   // the significant digits after it
   long exponent = 0;
   if (value != 0.0) {
-    // d significant digits as d.ddd e x, i.e. 0.dddd times 10^(x+1)
-    const std::string_view text =
-        printed.Print(value, std::chars_format::scientific, digits > 0 ? digits - 1 : 0);
-    negative = text.front() == '-';
-    const std::size_t e = text.find('e');
-    const std::size_t first = negative ? 1 : 0;
-    significand = text.substr(first, e - first);
-    exponent = PrintedExponent(text.substr(e + 1)) + 1;
+    negative = std::signbit(value);
+    // d significant digits as d.ddd times 10^x, i.e. 0.dddd times 10^(x+1)
+    const int count = digits > 0 ? digits : 1;
+    int x = 0;
+    if (SignificantDigits(value, count, significant, x)) {
+      first = std::string_view(significant, 1);
+      rest = std::string_view(significant + 1, static_cast<std::size_t>(count - 1));
+    } else {
+      const std::string_view text =
+          printed.Print(value, std::chars_format::scientific, digits > 0 ? digits - 1 : 0);
+      const std::size_t e = text.find('e');
+      const std::size_t lead = negative ? 1 : 0;
+      first = text.substr(lead, 1);
+      if (e > lead + 2) rest = text.substr(lead + 2, e - lead - 2);
+      x = static_cast<int>(PrintedExponent(text.substr(e + 1)));
+    }
+    exponent = x + 1;
   }
   const long magnitude = exponent < 0 ? -exponent : exponent;
   if (magnitude > 999) return AppendAsterisks(line, width);
@@ -423,10 +439,9 @@ void AppendExponent(std::string& line, double value, int width, int digits, bool
   if (negative || plus) *out++ = negative ? '-' : '+';
   if (leadingZero) *out++ = '0';
   *out++ = '.';
-  if (digits > 0 && !significand.empty()) {
-    // The digits of d.ddd without the point.
-    *out++ = significand[0];
-    if (significand.size() > 2) out = Put(out, significand.substr(2));
+  if (digits > 0 && !first.empty()) {
+    *out++ = first[0];
+    out = Put(out, rest);
   } else {
     out = std::fill_n(out, fraction, '0');
   }

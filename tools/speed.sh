@@ -123,7 +123,8 @@ median_time() {
   printf '%s\n' "${times[@]}" | sort -n | sed -n "$((runs / 2 + 1))p"
 }
 
-# Instructions of one run under callgrind.
+# Instructions of one run under callgrind: the whole run and the hull
+# generation in it.
 instructions() {
   local program=$1 input=$2 label=$3 out
   prepare "$input"
@@ -134,7 +135,12 @@ instructions() {
     mkdir -p "$keep"
     cp "$out" "$keep/callgrind.${label//\//_}"
   fi
-  sed -n 's/^summary: //p' "$out"
+  local total hull
+  total=$(sed -n 's/^summary: //p' "$out")
+  # The part spent in the hull generation itself.
+  hull=$(callgrind_annotate --inclusive=yes "$out" 2> /dev/null |
+    sed -n 's/^ *\([0-9,]*\) .*morvenda::GenerateHullForm(.*/\1/p' | head -n 1 | tr -d ,)
+  echo "$total ${hull:-0}"
 }
 
 # perf stat counts only where the machine lets it.
@@ -154,7 +160,8 @@ machine_cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 echo "machine: $(nproc) processors, ${machine_cpu:-unknown CPU}; $runs runs per case"
 echo "binary:  $binary"
 echo
-header=$(printf '%-28s %12s %14s %14s %8s' case "wall ms" instructions "above empty" target)
+header=$(printf '%-28s %10s %13s %13s %15s %7s' case "wall ms" instructions "above empty" \
+  "hull generation" target)
 [ "$perf_works" -eq 1 ] && header+=$(printf ' %14s' "perf instr")
 echo "$header"
 
@@ -163,7 +170,7 @@ for ((c = 0; c < ${#names[@]}; ++c)); do
   program=$binary
   [ "$c" -eq 0 ] && program=$empty_dir/empty
   t=$(median_time "$program" "${inputs[c]}")
-  n=$(instructions "$program" "${inputs[c]}" "${names[c]}")
+  read -r n hull <<< "$(instructions "$program" "${inputs[c]}" "${names[c]}")"
   [ "$c" -eq 0 ] && empty_instr=$n
   above=$((n - empty_instr))
   verdict=""
@@ -171,13 +178,15 @@ for ((c = 0; c < ${#names[@]}; ++c)); do
     verdict=missed
     [ "$above" -lt "$empty_instr" ] && verdict=met
   fi
-  line=$(printf '%-28s %12s %14s %14s %8s' "${names[c]}" \
-    "$(printf '%d.%03d' $((t / 1000)) $((t % 1000)))" "$n" "$above" "$verdict")
+  line=$(printf '%-28s %10s %13s %13s %15s %7s' "${names[c]}" \
+    "$(printf '%d.%03d' $((t / 1000)) $((t % 1000)))" "$n" "$above" "$hull" "$verdict")
   [ "$perf_works" -eq 1 ] && line+=$(printf ' %14s' "$(perf_instructions "$program" "${inputs[c]}")")
   echo "$line"
 done
 echo
 echo "target: instructions above the empty program below the empty program's own count"
+echo "hull generation: instructions inside GenerateHullForm (the rest above the empty"
+echo "program is loading, input, the report and the export files)"
 [ "$perf_works" -eq 1 ] || echo "perf stat counts no instructions on this machine; callgrind only"
 [ -n "$keep" ] && echo "callgrind files in $keep (callgrind_annotate <file>)"
 exit 0

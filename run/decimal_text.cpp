@@ -1,0 +1,163 @@
+#include "run/decimal_text.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace morvenda {
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr int kLargestPower = 38;  // 10^38 < 2^127
+
+constexpr std::array<Wide, kLargestPower + 1> kPowersOfTen = [] {
+  std::array<Wide, kLargestPower + 1> powers{};
+  Wide power = 1;
+  for (Wide& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+int BitLength(Wide x) {
+  const std::uint64_t high = static_cast<std::uint64_t>(x >> 64);
+  const std::uint64_t low = static_cast<std::uint64_t>(x);
+  if (high != 0) return 128 - __builtin_clzll(high);
+  return low != 0 ? 64 - __builtin_clzll(low) : 0;
+}
+
+// A double as m * 2^q with m below 2^53.
+struct Binary {
+  bool negative;
+  bool zero;
+  bool usable;  // neither zero, subnormal, infinite nor NaN
+  std::uint64_t m;
+  int q;
+};
+
+Binary Decompose(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  Binary binary{};
+  binary.negative = (bits >> 63) != 0;
+  binary.zero = biased == 0 && fraction == 0;
+  binary.usable = biased != 0 && biased != 0x7ff;
+  binary.m = fraction | (std::uint64_t{1} << 52);
+  binary.q = biased - 1075;
+  return binary;
+}
+
+// Rounds quotient up when remainder/denominator is above one half, or one
+// half exactly and quotient odd.
+void RoundHalfEven(Wide& quotient, Wide remainder, Wide denominator) {
+  const Wide twice = remainder << 1;
+  if (twice > denominator || (twice == denominator && (quotient & 1) != 0)) ++quotient;
+}
+
+// m * 2^q * 10^s rounded to a whole number, ties to even; false when the
+// exact quotient does not fit.
+bool RoundScaled(std::uint64_t m, int q, int s, Wide& rounded) {
+  if (s > kLargestPower || -s > kLargestPower) return false;
+  if (s >= 0 && s <= 22 && q < 0 && q >= -125) {
+    // The usual case, a binary fraction scaled up: below 2^53 * 10^22 < 2^127.
+    const Wide numerator = m * kPowersOfTen[s];
+    const int shift = -q;
+    rounded = numerator >> shift;
+    RoundHalfEven(rounded, numerator - (rounded << shift), Wide{1} << shift);
+    return true;
+  }
+  Wide numerator = m;
+  Wide denominator = 1;
+  if (s >= 0) {
+    if (BitLength(kPowersOfTen[s]) + 53 > 127) return false;
+    numerator *= kPowersOfTen[s];
+  } else {
+    denominator = kPowersOfTen[-s];
+  }
+  if (q >= 0) {
+    if (BitLength(numerator) + q > 127) return false;
+    numerator <<= q;
+  } else {
+    if (BitLength(denominator) - q > 126) return false;
+    denominator <<= -q;
+  }
+  rounded = numerator / denominator;
+  RoundHalfEven(rounded, numerator - rounded * denominator, denominator);
+  return true;
+}
+
+// The count digits of n, leading zeros included, into out.
+void PutDigits(std::uint64_t n, int count, char* out) {
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+}
+
+int DigitCount(std::uint64_t n) {
+  int count = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+bool SignificantDigits(double value, int count, char* digits, int& exponent) {
+  if (count < 1 || count > 17) return false;
+  const Binary binary = Decompose(value);
+  if (!binary.usable) return false;
+  // floor(log10 2^(q+52)): the decimal exponent of the value or one less.
+  int k = ((binary.q + 52) * 78913) >> 18;
+  Wide rounded = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (!RoundScaled(binary.m, binary.q, count - 1 - k, rounded)) return false;
+    if (rounded <= kPowersOfTen[count]) break;
+    ++k;  // one digit too many: the exponent was one short
+  }
+  if (rounded == kPowersOfTen[count]) {
+    // 9.99... rounded up to 10.0...
+    rounded = kPowersOfTen[count - 1];
+    ++k;
+  }
+  PutDigits(static_cast<std::uint64_t>(rounded), count, digits);
+  exponent = k;
+  return true;
+}
+
+bool PrintFixedForm(double value, int precision, char* out, std::size_t& length) {
+  if (precision < 0 || precision > 18) return false;
+  const Binary binary = Decompose(value);
+  if (!binary.zero && !binary.usable) return false;
+  std::uint64_t n = 0;
+  if (!binary.zero) {
+    Wide rounded = 0;
+    if (!RoundScaled(binary.m, binary.q, precision, rounded)) return false;
+    if (rounded >= kPowersOfTen[19]) return false;
+    n = static_cast<std::uint64_t>(rounded);
+  }
+  // At least one digit before the point.
+  const int count = DigitCount(n) > precision ? DigitCount(n) : precision + 1;
+  char digits[19];
+  PutDigits(n, count, digits);
+  char* p = out;
+  if (binary.negative) *p++ = '-';
+  const int whole = count - precision;
+  std::memcpy(p, digits, static_cast<std::size_t>(whole));
+  p += whole;
+  if (precision > 0) {
+    *p++ = '.';
+    std::memcpy(p, digits + whole, static_cast<std::size_t>(precision));
+    p += precision;
+  }
+  length = static_cast<std::size_t>(p - out);
+  return true;
+}
+
+}  // namespace morvenda

@@ -1,0 +1,25 @@
+#pragma once
+
+// Decimal digits of a double exactly as printf gives them with %.*e and
+// %.*f in the "C" locale (correctly rounded, ties to even), by integer
+// arithmetic on the value's bits: several times faster than the general
+// conversions, for the sizes the files of a run use. Each returns false
+// where it declines and the caller converts another way: zero (for the
+// digits), a subnormal, infinite or NaN value, or sizes beyond the ones
+// below.
+
+#include <cstddef>
+
+namespace morvenda {
+
+// The count (1..17) significant digits of value, into digits, and the
+// decimal exponent of the first: value = d.ddd times 10^exponent, as %.*e
+// with count - 1 decimals writes it. No sign.
+bool SignificantDigits(double value, int count, char* digits, int& exponent);
+
+// value as %.*f writes it, sign included, for precision 0..18 and at most
+// 19 digits in all; out has room for kFixedTextRoom characters.
+inline constexpr std::size_t kFixedTextRoom = 24;
+bool PrintFixedForm(double value, int precision, char* out, std::size_t& length);
+
+}  // namespace morvenda

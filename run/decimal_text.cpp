@@ -98,15 +98,6 @@ void PutDigits(std::uint64_t n, int count, char* out) {
   }
 }
 
-int DigitCount(std::uint64_t n) {
-  int count = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++count;
-  }
-  return count;
-}
-
 }  // namespace
 
 bool SignificantDigits(double value, int count, char* digits, int& exponent) {
@@ -142,18 +133,22 @@ bool PrintFixedForm(double value, int precision, char* out, std::size_t& length)
     if (rounded >= kPowersOfTen[19]) return false;
     n = static_cast<std::uint64_t>(rounded);
   }
-  // At least one digit before the point.
-  const int count = DigitCount(n) > precision ? DigitCount(n) : precision + 1;
+  // The digits from the last one, at least one before the point.
   char digits[19];
-  PutDigits(n, count, digits);
+  char* first = digits + sizeof digits;
+  do {
+    *--first = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0 || digits + sizeof digits - first <= precision);
+  const int count = static_cast<int>(digits + sizeof digits - first);
   char* p = out;
   if (binary.negative) *p++ = '-';
   const int whole = count - precision;
-  std::memcpy(p, digits, static_cast<std::size_t>(whole));
+  std::memcpy(p, first, static_cast<std::size_t>(whole));
   p += whole;
   if (precision > 0) {
     *p++ = '.';
-    std::memcpy(p, digits + whole, static_cast<std::size_t>(precision));
+    std::memcpy(p, first + whole, static_cast<std::size_t>(precision));
     p += precision;
   }
   length = static_cast<std::size_t>(p - out);

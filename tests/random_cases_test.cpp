@@ -256,6 +256,15 @@ class Generator {
       }
       case 7:
         return Uniform(low, high);
+      case 8:
+        // Half or twice what the reference cases span.
+        return Chance(0.5) ? low * Uniform(0.5, 1) : high * Uniform(1, 2);
+      case 9: {
+        // Round values a designer might try: whole angles, coefficients of
+        // 1, a vertical or flat section.
+        static const double kRound[] = {1, 0.999, 0.5, 2, 5, 10, 45, 89.9, 90, 100, 180};
+        return kRound[Pick(sizeof kRound / sizeof kRound[0])];
+      }
       default:
         return base * (1 + Uniform(-0.03, 0.03));
     }

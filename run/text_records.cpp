@@ -349,6 +349,7 @@ char* RightAlignedRoom(std::string& line, std::size_t length, int width) {
 }
 
 char* Put(char* out, std::string_view text) {
+  if (text.empty()) return out;  // an empty view may hold no pointer at all
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }

@@ -41,5 +41,15 @@ TEST(FuzzFindings, LayoutNumbersOfMoreThanFiveDigitsAreALayoutError) {
             std::vector<std::string>{"   1.500"});
 }
 
+// An exponent field of one digit, for a value the fast digit path leaves to
+// the general conversion, copied its remaining digits from an empty view
+// without a pointer.
+TEST(FuzzFindings, ExponentFieldsOfOneDigit) {
+  EXPECT_EQ(FormatRecord("(4E8.1)", std::vector<RecordItem>{5.0, -0.27, 0.0, 1e-200}),
+            std::vector<std::string>{" 0.5E+01-0.3E+00 0.0E+00 0.1-199"});
+  EXPECT_EQ(FormatRecord("(SP,2E7.1)", std::vector<RecordItem>{1.7e300, -7.25e-30}),
+            std::vector<std::string>{"+.2+301-.7E-29"});
+}
+
 }  // namespace
 }  // namespace morvenda

@@ -138,6 +138,26 @@ const char* const kLabels[kValues] = {"length of design waterline Lwl",
 // ---------------------------------------------------------------------------
 // Generated cases
 
+// The output files of a case.
+struct OutputNames {
+  explicit OutputNames(const std::string& d)
+      : report("MVOut_" + d + ".TXT"),
+        asec("ASEC_" + d + ".CSV"),
+        splOff(d + "_sploff1.csv"),
+        exports{{1, "Rhino_" + d + ".TXT"},
+                {2, "DelftS_" + d + ".TXT"},
+                {3, "ProSurf_" + d + ".NWS"},
+                {4, "OFFS" + d + ".TXT"}} {}
+  std::string report;
+  std::string asec;
+  std::string splOff;
+  std::map<int, std::string> exports;
+};
+
+// A name that cannot be opened or written: a folder (open failure, 30), a
+// link to /dev/full (write error, 38), a link into a missing folder (29).
+enum class Trap { kFolder, kFullDevice, kMissingFolder };
+
 struct GeneratedCase {
   std::string answer;     // what comes on standard input
   std::string digits;     // the case characters the answer gives
@@ -155,6 +175,10 @@ struct GeneratedCase {
   double lwl = 0;
   double lengthBeam = 0;
   std::int32_t selector = 0;
+  // Files of an earlier run under this run's names, and an unwritable name.
+  std::map<std::string, std::string> oldFiles;
+  std::string trapName;
+  Trap trap = Trap::kFolder;
   std::string notes;  // what the generator did, for the failure report
 };
 
@@ -389,6 +413,44 @@ class Generator {
     }
   }
 
+  // Files that an earlier run left under the names of this one, and now and
+  // then a name that this run cannot open or write.
+  void Folder(GeneratedCase& c) {
+    const OutputNames names(c.digits);
+    std::vector<std::string> all = {names.report, names.asec, names.splOff};
+    for (const auto& [selector, name] : names.exports) all.push_back(name);
+    if (Chance(0.15)) {
+      std::string old;
+      for (int k = 1; k <= 100; ++k) old += "older line " + std::to_string(k) + "\r\n";
+      for (int k = Pick(3); k >= 0; --k) c.oldFiles[all[static_cast<std::size_t>(Pick(7))]] = old;
+      c.notes += std::to_string(c.oldFiles.size()) + " files of an earlier run; ";
+    }
+    if (!Chance(0.06)) return;
+    static const int kNumbers[] = {30, 38, 29};
+    const int kind = Pick(3);
+    c.trap = static_cast<Trap>(kind);
+    const int number = kNumbers[kind];
+    const int which = Pick(4);
+    const bool selected = c.valuesKnown && names.exports.count(c.selector) != 0;
+    c.trapName = which == 0   ? names.report
+                 : which == 1 ? names.asec
+                 : which == 3 ? names.splOff
+                 : selected   ? names.exports.at(c.selector)
+                              : all[static_cast<std::size_t>(3 + Pick(4))];
+    c.oldFiles.erase(c.trapName);
+    c.notes += c.trapName + " cannot be written (" + std::to_string(number) + "); ";
+    // The report and the area curve are opened in every run that gets past
+    // the input file, the selected export file in both branches; all but the
+    // area curve are written then (the area curve only after a success).
+    const bool opened =
+        which == 0 || (which == 1 && c.trap != Trap::kFullDevice) || (which == 2 && selected);
+    if (!c.fatalDue && c.valuesKnown && opened) {
+      Due(c, {number, 65, 72, 73}, 0);
+    } else if (!c.fatal.empty() && !c.fatalDue) {
+      c.fatal.insert(number);
+    }
+  }
+
   static void Due(GeneratedCase& c, std::set<int> fatal, int unit) {
     c.fatal = std::move(fatal);
     c.fatalDue = true;
@@ -502,6 +564,7 @@ GeneratedCase Generate(std::uint64_t seed, int index) {
   generator.Answer(c);
   if (c.inputName.empty()) return c;
   generator.InputFile(c);
+  generator.Folder(c);
   if (!c.finalEnter && !c.fatalDue) {
     // The console runs out at the last prompt, unless a trap comes first.
     c.fatalDue = true;
@@ -1020,57 +1083,65 @@ void CheckFiles(const GeneratedCase& c, const fs::path& dir, const std::string& 
   run.bwl = c.lwl / c.lengthBeam;
   run.selector = c.selector;
 
-  const std::string d = c.digits;
-  const std::map<int, std::string> exports = {{1, "Rhino_" + d + ".TXT"},
-                                              {2, "DelftS_" + d + ".TXT"},
-                                              {3, "ProSurf_" + d + ".NWS"},
-                                              {4, "OFFS" + d + ".TXT"}};
-  const std::string report = "MVOut_" + d + ".TXT";
-  const std::string asec = "ASEC_" + d + ".CSV";
-  const std::string splOff = d + "_sploff1.csv";
+  const OutputNames names(c.digits);
+  const std::string& report = names.report;
+  const std::string& asec = names.asec;
+  const std::string& splOff = names.splOff;
 
-  // Which files there are: the input, the report, the area curve, at most
-  // one export file and the section file.
-  std::set<std::string> present;
+  // The files the run wrote: those that are there and not as an earlier run
+  // left them. An unwritable name set up before the run is not one of them.
+  std::set<std::string> written;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind(".console-", 0) != 0 && name != c.inputName) present.insert(name);
+    if (name.rfind(".console-", 0) == 0 || name == c.inputName || name == c.trapName) continue;
+    const auto old = c.oldFiles.find(name);
+    // A file created by this run and left empty is not written either.
+    const std::string before = old == c.oldFiles.end() ? std::string() : old->second;
+    if (ReadFileBytes(entry.path()) != before) written.insert(name);
+  }
+  if (!c.trapName.empty()) {
+    const fs::path trap = dir / c.trapName;
+    if (!fs::is_symlink(trap) && !fs::is_directory(trap)) {
+      problems.push_back("the unwritable " + c.trapName + " was replaced");
+    }
   }
   std::set<std::string> allowed = {report, asec, splOff};
-  int exportsPresent = 0;
-  for (const auto& [selector, name] : exports) {
-    if (present.count(name) != 0) ++exportsPresent;
+  int exportsWritten = 0;
+  for (const auto& [selector, name] : names.exports) {
+    if (written.count(name) != 0) ++exportsWritten;
     if (!c.valuesKnown || selector == c.selector) allowed.insert(name);
   }
-  for (const std::string& name : present) {
-    if (allowed.count(name) == 0) problems.push_back("an unexpected file " + name);
+  for (const std::string& name : written) {
+    if (allowed.count(name) == 0)
+      problems.push_back("a file written that the run does not write: " + name);
   }
-  if (exportsPresent > 1) problems.push_back("more than one export file");
-  if (c.valuesKnown && exports.count(c.selector) != 0 &&
-      present.count(exports.at(c.selector)) == 0) {
-    problems.push_back("no export file " + exports.at(c.selector));
+  if (exportsWritten > 1) problems.push_back("more than one export file written");
+  if (c.valuesKnown && names.exports.count(c.selector) != 0 &&
+      written.count(names.exports.at(c.selector)) == 0) {
+    problems.push_back("export file " + names.exports.at(c.selector) + " not written");
   }
-  if (present.count(report) == 0 || present.count(asec) == 0) {
-    problems.push_back("no report or no area-curve file");
+  if (written.count(report) == 0) {
+    problems.push_back("no report written");
     return;
   }
+  if (!fs::exists(dir / asec)) problems.push_back("no area-curve file");
 
   CheckReport(CrlfLines(ReadFileBytes(dir / report), "report", problems), run, success, problems);
-  const std::string asecBytes = ReadFileBytes(dir / asec);
   if (!success) {
-    if (!asecBytes.empty()) problems.push_back("ASEC written after an abort");
-    if (present.count(splOff) != 0) problems.push_back("section file written after an abort");
-    for (const auto& [selector, name] : exports) {
-      if (present.count(name) != 0 &&
+    // The area curve and the section file keep what they held.
+    if (written.count(asec) != 0) problems.push_back("ASEC written after an abort");
+    if (written.count(splOff) != 0) problems.push_back("section file written after an abort");
+    for (const auto& [selector, name] : names.exports) {
+      if (written.count(name) != 0 &&
           ReadFileBytes(dir / name) != " Error! execution aborted\r\n") {
         problems.push_back(name + " holds more than the abort line");
       }
     }
     return;
   }
-  CheckAreaCurve(CrlfLines(asecBytes, "ASEC", problems), run, problems);
-  for (const auto& [selector, name] : exports) {
-    if (present.count(name) == 0) continue;
+  CheckAreaCurve(CrlfLines(ReadFileBytes(dir / asec), "ASEC", problems), run, problems);
+  for (const auto& [selector, name] : names.exports) {
+    if (written.count(name) == 0) continue;
     const std::vector<std::string> lines = CrlfLines(ReadFileBytes(dir / name), name, problems);
     if (selector == 1) CheckRhino(lines, problems);
     if (selector == 2) CheckDelftShip(lines, problems);
@@ -1078,11 +1149,11 @@ void CheckFiles(const GeneratedCase& c, const fs::path& dir, const std::string& 
     if (selector == 4) CheckOffsets(lines, problems);
   }
   const bool slender = run.lwl / run.bwl > 7.0;
-  if (c.valuesKnown && slender != (present.count(splOff) != 0)) {
+  if (c.valuesKnown && slender != (written.count(splOff) != 0)) {
     problems.push_back(slender ? "no section file for a slender hull"
                                : "a section file for a hull that is not slender");
   }
-  if (present.count(splOff) != 0) {
+  if (written.count(splOff) != 0) {
     CheckSplOff(CrlfLines(ReadFileBytes(dir / splOff), "section file", problems), run, problems);
   }
 }
@@ -1238,6 +1309,13 @@ TEST(RandomCases, EveryRunEndsInADocumentedWay) {
       WriteFileBytes(r.dir->path() / ".console-in", r.c.answer);
       if (r.c.writeInput && !r.c.inputName.empty()) {
         WriteFileBytes(r.dir->path() / r.c.inputName, r.c.inputBytes);
+      }
+      for (const auto& [name, bytes] : r.c.oldFiles) WriteFileBytes(r.dir->path() / name, bytes);
+      if (!r.c.trapName.empty()) {
+        const fs::path trap = r.dir->path() / r.c.trapName;
+        if (r.c.trap == Trap::kFolder) fs::create_directory(trap);
+        if (r.c.trap == Trap::kFullDevice) fs::create_symlink("/dev/full", trap);
+        if (r.c.trap == Trap::kMissingFolder) fs::create_symlink("no-such-folder/file", trap);
       }
       r.pid = Start(r.dir->path(), settings.binary);
       ASSERT_GT(r.pid, 0) << "fork failed";

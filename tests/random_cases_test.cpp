@@ -367,6 +367,7 @@ class Generator {
     static const std::int32_t kSelectors[] = {1, 2, 3, 4, 1, 2, 3, 4, 0, 5, -1, 7, 2147483647};
     c.selector = kSelectors[Pick(sizeof kSelectors / sizeof kSelectors[0])];
     values[17] = (c.selector >= 0 && Chance(0.1) ? "+" : "") + std::to_string(c.selector);
+    read[17] = c.selector;
 
     std::vector<std::string> lines = {"hull case", Title(), " values, each followed by its label"};
     for (int k = 0; k < kValues; ++k) {
@@ -1289,9 +1290,14 @@ TEST(RandomCases, EveryRunEndsInADocumentedWay) {
     const fs::path kept = settings.keep / ("case-" + std::to_string(r.index));
     fs::create_directories(kept, ignored);
     fs::copy(r.dir->path(), kept,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing |
+                 fs::copy_options::copy_symlinks,
+             ignored);
     std::string report;
     for (const std::string& problem : problems) report += "  " + problem + "\n";
+    report += std::string("  expected: ") + (r.c.fatalDue ? "a fatal error" : "any end");
+    for (int number : r.c.fatal) report += " " + std::to_string(number);
+    report += "\n";
     ADD_FAILURE() << "case " << r.index << " of seed " << settings.seed << " (rerun with "
                   << "MORVENDA_RANDOM_SEED=" << settings.seed << " MORVENDA_RANDOM_ONLY=" << r.index
                   << "): " << OutcomeName(outcome) << "\n"

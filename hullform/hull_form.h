@@ -51,9 +51,16 @@ void FitFullFormAreaCurve(double aLo, double aHi, double tol, double eps, std::i
 double EvaluateFullFormAreaCurve(double a);
 
 // Section family, station placement and residuals (one evaluation of the
-// waterplane fit).
+// waterplane fit). BuildSectionFamily builds the whole family at the two
+// waterplane parameters; the fit instead prepares what does not depend on
+// them once, evaluates each trial on that, and builds the fore stations'
+// points at the end.
 void BuildSectionFamily(double& awlResidual, double& lcfResidual, StationBreadths& waterlineBreadth,
                         std::int32_t& status);
+void PrepareSectionFamily(std::int32_t& status);
+void EvaluateSectionTrial(double& awlResidual, double& lcfResidual,
+                          StationBreadths& waterlineBreadth, std::int32_t& status);
+void BuildForeStationPoints(StationBreadths& waterlineBreadth);
 void FitUSection(double exponent, std::int32_t k, std::int32_t& status);
 void LocateMainSectionDepth(double z, std::int32_t k, std::int32_t& j, double& f);
 void SolveCubicInBracket(double x1, double x2, double& root, double c3, double c2, double c1,

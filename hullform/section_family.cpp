@@ -1,15 +1,26 @@
-// The section family of one waterplane trial: the main section (station 20)
+// The section family of the waterplane fit: the main section (station 20)
 // at its fine points, the fore stations 21..39 cut from its lower part (with
 // a U-shaped bottom when U_SEC > 1), station 40 without breadth, and the
 // scales, breadth factors and half areas of the aft stations 5..19. The
 // stations are then placed along the hull and the waterplane checked.
+//
+// Only the breadth scales of the fore stations (from WaterplaneParam1) and
+// the breadth factors of the aft stations (from WaterplaneParam2) change
+// from one trial of the fit to the next. PrepareSectionFamily builds the
+// rest once; a trial then works out only the DWL breadths and half areas
+// the placement needs, with the very operations of the point-by-point
+// build, so its numbers are the built stations' to the last bit.
+// BuildForeStationPoints builds the fore stations' points once the fit is
+// done.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
 #include "hullform/hull_form.h"
 #include "hullform/station_placement.h"
+#include "run/indexed_array.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"
@@ -140,16 +151,138 @@ void BuildBowEndStation() {
   StationTable.SectionArea(40) = 0.0;
 }
 
+// One step of a U station's half area, going down from the DWL: the plain
+// cut's area at a point, or the strip of the U curve below the point above.
+struct AreaStep {
+  bool addsStrip = false;
+  double a = 0.0;  // the point's area before the scale, or the strip's mean breadth
+  double b = 0.0;  // the strip's depth
+};
+
+// What a fore station keeps from trial to trial; only its scale S changes.
+struct ForeStationParts {
+  double cutBreadth = 0.0;  // station 20's half-breadth at the cut point
+  double dwlBreadth = 0.0;  // the DWL half-breadth before the scale
+  double area = 0.0;        // plain cut: the half area before the scale
+  // U bottom: the half area down to the keel point, DWL first; a plain
+  // point only where the next strip or the result needs it.
+  double areaAbove = 0.0;
+  std::int32_t stepCount = 0;
+  std::array<AreaStep, 101> steps{};
+  IndexedArray<double, 1, 7> curve;
+};
+
+// What an aft station keeps; only its breadth factor changes.
+struct AftStationParts {
+  double area = 0.0;         // half area of the scaled section
+  double doubleScale = 0.0;  // 2 S
+  double dwlBreadth = 0.0;   // station 20's half-breadth at the depth scaled onto the DWL
+};
+
+struct SectionFamilyParts {
+  IndexedArray<ForeStationParts, 21, 39> fore;
+  IndexedArray<AftStationParts, 5, 19> aft;
+};
+
+SectionFamilyParts Parts;
+
+// Breadth scale of fore station k for the trial parameter F.
+double ForeStationScale(double F, std::int32_t k) {
+  const double shrink = 1.0 - F * Parts.fore(k).cutBreadth / MainSection.HalfBwl;
+  return shrink * shrink;
+}
+
+// The plain cut at j0: the DWL breadth and half area before the scale.
+void KeepPlainCut(std::int32_t j0, ForeStationParts& parts) {
+  const auto& fineY = FineSections.FineY;
+  const auto& fineZ = FineSections.FineZ;
+  const auto& fineArea = SectionIntegrals.FineArea;
+  const double yj0 = parts.cutBreadth;
+  const double zj0 = fineZ(j0, 20);
+  parts.dwlBreadth = std::max(fineY(100, 20) - yj0, 0.0);
+  parts.area = fineArea(100, 20) - fineArea(j0, 20) - yj0 * (zj0 - fineZ(100, 20));
+}
+
+// The U bottom of station k: its DWL breadth and the steps of its half area,
+// the points of BuildUForeStation without the scale.
+void KeepUBottom(std::int32_t k, std::int32_t j0, ForeStationParts& parts) {
+  const double b = MainSection.HalfBwl;
+  const double T = MainSection.SectionTcb;
+  const auto& curve = parts.curve;
+  const auto& fineY = FineSections.FineY;
+  const auto& fineZ = FineSections.FineZ;
+  const auto& fineArea = SectionIntegrals.FineArea;
+  const double yj0 = parts.cutBreadth;
+  const double zj0 = fineZ(j0, 20);
+  const double zs = curve(7);
+  const double t0 = curve(1);
+  const double dt = curve(2);
+
+  parts.areaAbove = fineArea(101, k);
+  std::int32_t n = 0;
+  auto keep = [&](const AreaStep& step) {
+    // A plain point that only a later plain point reads is not kept.
+    if (!step.addsStrip && n >= 2 && !parts.steps[static_cast<std::size_t>(n - 1)].addsStrip) {
+      --n;
+    }
+    parts.steps[static_cast<std::size_t>(n)] = step;
+    ++n;
+  };
+  bool onCurve = false;
+  std::int32_t i1 = 0;
+  double w = 0.0;
+  double yp = 0.0;
+  double zp = 0.0;
+  for (std::int32_t i = 100; i >= j0; --i) {
+    if (fineZ(i, 20) <= zs) {
+      if (i == 100) parts.dwlBreadth = fineY(i, 20) - yj0;
+      keep({false, fineArea(i, 20) - fineArea(j0, 20) - yj0 * (zj0 - fineZ(i, 20)), 0.0});
+      continue;
+    }
+    if (!onCurve) {
+      onCurve = true;
+      i1 = i;
+      yp = fineY(i1 + 1, 20);
+      zp = fineZ(i1 + 1, 20);
+      w = 1.0 / static_cast<double>(i1 + 1 - j0);
+    }
+    const double s = static_cast<double>(i1 + 1 - i) * w;
+    const double t = t0 + dt * s;
+    const double r = 1.0 - s;
+    const double l =
+        curve(3) * (1.0 - s) + curve(4) * s + curve(5) * ((r * r) * r) + curve(6) * ((s * s) * s);
+    const double y = (1.0 - t) * b + l * T;
+    const double z = t * T + l * b;
+    if (i == 100) parts.dwlBreadth = std::max(y - yj0, 0.0);
+    keep({true, (yp + y) / 2.0 - yj0, zp - z});
+    yp = y;
+    zp = z;
+  }
+  parts.stepCount = n;
+}
+
+// Half area of a U station at scale S, from its steps.
+double UStationArea(const ForeStationParts& parts, double S) {
+  double area = parts.areaAbove;
+  double dwlArea = 0.0;
+  for (std::int32_t n = 0; n < parts.stepCount; ++n) {
+    const AreaStep& step = parts.steps[static_cast<std::size_t>(n)];
+    area = step.addsStrip ? area + S * step.a * step.b : S * step.a;
+    if (n == 0) dwlArea = area;
+  }
+  // The keel point carries area 0.
+  return dwlArea - area;
+}
+
 // Aft stations 19..5: a uniform scale of station 20 about the point
-// TransomHeight above the DWL, widened by the breadth factor.
-void BuildAftStationScales(StationBreadths& waterlineBreadth) {
+// TransomHeight above the DWL; the breadth factor is the trial's.
+void KeepAftStationScales() {
   const double T = MainSection.SectionTcb;
   const double th = StationTable.TransomHeight;
-  const double q = WaterplaneFit.WaterplaneParam2;
-  const double halfMaxArea = SectionalAreaCurve.HalfMaxArea;
   const auto& fineY = FineSections.FineY;
   const auto& fineArea = SectionIntegrals.FineArea;
   for (std::int32_t k = 19; k >= 5; --k) {
+    AftStationParts& parts = Parts.aft(k);
     const double S = (th + SpacingTables.KeelDepth(k)) / (T + th);
     StationTable.SectionScale(k) = S;
     StationTable.SectionScaleSq(k) = S * S;
@@ -158,43 +291,81 @@ void BuildAftStationScales(StationBreadths& waterlineBreadth) {
     std::int32_t j = 0;
     double f = 0.0;
     LocateMainSectionDepth(zc, 20, j, f);
-    const double area = S * S * (fineArea(j, 20) + f * (fineArea(j + 1, 20) - fineArea(j, 20)));
-    const double factor = (1.0 + q) * halfMaxArea / (q * area + halfMaxArea);
-    StationTable.BreadthFactor(k) = factor;
-    StationTable.SectionArea(k) = area * factor;
-    waterlineBreadth(k) = 2.0 * S * factor * (fineY(j, 20) + f * (fineY(j + 1, 20) - fineY(j, 20)));
+    parts.area = S * S * (fineArea(j, 20) + f * (fineArea(j + 1, 20) - fineArea(j, 20)));
+    parts.doubleScale = 2.0 * S;
+    parts.dwlBreadth = fineY(j, 20) + f * (fineY(j + 1, 20) - fineY(j, 20));
   }
 }
 
 }  // namespace
 
-void BuildSectionFamily(double& awlResidual, double& lcfResidual, StationBreadths& waterlineBreadth,
-                        std::int32_t& status) {
-  const double b = MainSection.HalfBwl;
-  const double F = WaterplaneFit.WaterplaneParam1;
-
+void PrepareSectionFamily(std::int32_t& status) {
   BuildMainSectionPoints();
-  StationTable.SectionScale(40) = (1.0 - F) * (1.0 - F);
-
   const bool uSections = HullParameters.U_SEC > 1.0;
   for (std::int32_t k = 21; k <= 39; ++k) {
     const std::int32_t j0 = 5 * (k - 20);
-    const double yj0 = FineSections.FineY(j0, 20);
-    const double shrink = 1.0 - F * yj0 / b;
-    const double S = shrink * shrink;
-    StationTable.SectionScale(k) = S;
+    ForeStationParts& parts = Parts.fore(k);
+    parts.cutBreadth = FineSections.FineY(j0, 20);
     if (uSections) {
       FitUSection(HullParameters.U_SEC, k, status);
       if (status != status::kSuccess) return;
+      parts.curve = MainSection.USectionCurve;
+      KeepUBottom(k, j0, parts);
+    } else {
+      KeepPlainCut(j0, parts);
+    }
+  }
+  BuildBowEndStation();
+  KeepAftStationScales();
+}
+
+void EvaluateSectionTrial(double& awlResidual, double& lcfResidual,
+                          StationBreadths& waterlineBreadth, std::int32_t& status) {
+  const double F = WaterplaneFit.WaterplaneParam1;
+  StationTable.SectionScale(40) = (1.0 - F) * (1.0 - F);
+  const bool uSections = HullParameters.U_SEC > 1.0;
+  for (std::int32_t k = 21; k <= 39; ++k) {
+    const ForeStationParts& parts = Parts.fore(k);
+    const double S = ForeStationScale(F, k);
+    StationTable.SectionScale(k) = S;
+    waterlineBreadth(k) = 2.0 * (parts.dwlBreadth * S);
+    StationTable.SectionArea(k) = uSections ? UStationArea(parts, S) : S * parts.area;
+  }
+
+  const double q = WaterplaneFit.WaterplaneParam2;
+  const double halfMaxArea = SectionalAreaCurve.HalfMaxArea;
+  for (std::int32_t k = 19; k >= 5; --k) {
+    const AftStationParts& parts = Parts.aft(k);
+    const double factor = (1.0 + q) * halfMaxArea / (q * parts.area + halfMaxArea);
+    StationTable.BreadthFactor(k) = factor;
+    StationTable.SectionArea(k) = parts.area * factor;
+    waterlineBreadth(k) = parts.doubleScale * factor * parts.dwlBreadth;
+  }
+
+  PlaceStationsAndResiduals(awlResidual, lcfResidual, waterlineBreadth, status);
+}
+
+void BuildForeStationPoints(StationBreadths& waterlineBreadth) {
+  const double F = WaterplaneFit.WaterplaneParam1;
+  const bool uSections = HullParameters.U_SEC > 1.0;
+  for (std::int32_t k = 21; k <= 39; ++k) {
+    const std::int32_t j0 = 5 * (k - 20);
+    const double S = ForeStationScale(F, k);
+    if (uSections) {
+      MainSection.USectionCurve = Parts.fore(k).curve;
       BuildUForeStation(k, j0, S, waterlineBreadth);
     } else {
       BuildPlainForeStation(k, j0, S, waterlineBreadth);
     }
   }
-  BuildBowEndStation();
-  BuildAftStationScales(waterlineBreadth);
+}
 
-  PlaceStationsAndResiduals(awlResidual, lcfResidual, waterlineBreadth, status);
+void BuildSectionFamily(double& awlResidual, double& lcfResidual, StationBreadths& waterlineBreadth,
+                        std::int32_t& status) {
+  PrepareSectionFamily(status);
+  if (status != status::kSuccess) return;
+  EvaluateSectionTrial(awlResidual, lcfResidual, waterlineBreadth, status);
+  BuildForeStationPoints(waterlineBreadth);
 }
 
 void FitUSection(double exponent, std::int32_t k, std::int32_t& status) {

@@ -1,8 +1,9 @@
 // The waterplane fit: the two shape parameters of the section family for
 // which the waterplane has the area coefficient AwlCoef and the centre of
 // flotation LCF. Broyden's method on QR factors of the Jacobian, with a
-// bounded backtracking line search on half the squared residual norm; every
-// evaluation rebuilds the whole section family.
+// bounded backtracking line search on half the squared residual norm. The
+// parts of the section family that no trial changes are built once, at the
+// first evaluation; the fore stations' points once the fit is done.
 
 #include <algorithm>
 #include <cmath>
@@ -30,9 +31,16 @@ constexpr double kBoundShrink = 0.7;
 constexpr double kSufficientDecrease = 1e-4;
 constexpr double kFailedTrialResidual = 1e10;
 
+bool FamilyPrepared = false;
+
 void EvaluateSectionFamily(std::int32_t& status) {
-  BuildSectionFamily(WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
-                     WaterplaneFit.WaterlineBreadth, status);
+  if (!FamilyPrepared) {
+    PrepareSectionFamily(status);
+    if (status != status::kSuccess) return;
+    FamilyPrepared = true;
+  }
+  EvaluateSectionTrial(WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
+                       WaterplaneFit.WaterlineBreadth, status);
 }
 
 double Merit(const SolverVector& F) { return 0.5 * (F(1) * F(1) + F(2) * F(2)); }
@@ -307,7 +315,10 @@ void SetWaterplaneFitEntry() {
 void FitWaterplane(std::int32_t& status, bool& waterplaneNoMatch) {
   waterplaneNoMatch = false;
   SetWaterplaneFitEntry();
+  FamilyPrepared = false;
   SolveWaterplane(&EvaluateSectionFamily, status, waterplaneNoMatch);
+  // The fore stations' points of the last trial.
+  if (FamilyPrepared) BuildForeStationPoints(WaterplaneFit.WaterlineBreadth);
 }
 
 }  // namespace morvenda

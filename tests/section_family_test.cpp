@@ -212,7 +212,7 @@ TEST(SectionFamily, UStationsEndOnTheCentrePlaneAtTheBottomOfTheU) {
   EXPECT_GT(deeper, 0);  // the U form has changed the keel of some station
 }
 
-TEST(SectionFamily, ImpossibleURadiusStopsTheFamilyAtTheFailingStation) {
+TEST(SectionFamily, ImpossibleURadiusStopsTheFamilyBeforeAnyTrial) {
   testing::CaseHull hull("case01",
                          {{8, "6"}, {14, "0.95"}, {22, "15"}, {24, "0"}, {kUSecLine, "2"}});
   ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
@@ -224,8 +224,8 @@ TEST(SectionFamily, ImpossibleURadiusStopsTheFamilyAtTheFailingStation) {
   WaterplaneFit.LcfResidual = -7.0;
   EXPECT_EQ(hull.Evaluate(0.4, 0.25), status::kUSectionImpossible);
   EXPECT_EQ(hull.TakeConsole(), std::vector<std::string>{" Radius for U-section impossible"});
-  EXPECT_EQ(StationTable.SectionScale(40), (1.0 - 0.4) * (1.0 - 0.4));
-  EXPECT_NE(StationTable.SectionScale(21), -5.0);
+  EXPECT_EQ(StationTable.SectionScale(40), -5.0);
+  EXPECT_EQ(StationTable.SectionScale(21), -5.0);
   EXPECT_EQ(StationTable.SectionScale(39), -5.0);
   EXPECT_EQ(StationTable.SectionArea(40), -5.0);
   EXPECT_EQ(StationTable.SectionArea(19), -5.0);
@@ -282,6 +282,39 @@ TEST(SectionFamily, SameParametersGiveTheSameFamily) {
     }
   }
 }
+
+// A trial works out the DWL breadths and half areas of the fore stations
+// without their points; they must be the points' own, to the last bit.
+class SectionTrial : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SectionTrial, GivesTheBuiltStationsBreadthsAndAreasToTheBit) {
+  testing::CaseHull hull(GetParam());
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
+  std::int32_t status = 0;
+  PrepareSectionFamily(status);
+  ASSERT_EQ(status, 0);
+  const double trials[][2] = {{0.4, 0.25}, {0.1, -0.2}, {0.85, 0.6}, {-0.3, 1.5}};
+  for (const auto& trial : trials) {
+    WaterplaneFit.WaterplaneParam1 = trial[0];
+    WaterplaneFit.WaterplaneParam2 = trial[1];
+    EvaluateSectionTrial(WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
+                         WaterplaneFit.WaterlineBreadth, status);
+    const StationBreadths breadth = WaterplaneFit.WaterlineBreadth;
+    const StationTableRecord table = StationTable;
+    BuildForeStationPoints(WaterplaneFit.WaterlineBreadth);
+    for (int k = 21; k <= 39; ++k) {
+      EXPECT_EQ(breadth(k), 2.0 * FineSections.FineY(100, k)) << trial[0] << " station " << k;
+      EXPECT_EQ(breadth(k), WaterplaneFit.WaterlineBreadth(k)) << trial[0] << " station " << k;
+      EXPECT_EQ(table.SectionArea(k), StationTable.SectionArea(k)) << trial[0] << " station " << k;
+      EXPECT_EQ(table.SectionArea(k), SectionIntegrals.FineArea(100, k))
+          << trial[0] << " station " << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReferenceCases, SectionTrial,
+                         ::testing::Values("case01", "case02", "case03", "case04", "case09",
+                                           "case11"));
 
 }  // namespace
 }  // namespace morvenda

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "run/text_records.h"
+#include "tests/documented_messages.h"
 
 namespace morvenda::fuzz {
 
@@ -34,39 +35,13 @@ inline void ThrowFatalEnd(int number, std::string_view message) {
   std::abort();
 }
 
-// The message of each documented I/O error, before its unit and file.
-inline const char* DocumentedIoMessage(int number) {
-  switch (number) {
-    case 9:
-      return "permission to access file denied";
-    case 24:
-      return "end-of-file during read";
-    case 29:
-      return "file not found";
-    case 30:
-      return "open failure";
-    case 38:
-      return "error during write";
-    case 43:
-      return "file name specification error";
-    case 47:
-      return "write to READONLY file";
-    case 59:
-      return "list-directed I/O syntax error";
-    case 64:
-      return "input conversion error";
-    default:
-      return nullptr;
-  }
-}
-
 // Checks that a fatal end is one of `allowed` with its documented message for
 // the file open on `unit` at `path`.
 inline void ExpectDocumentedFatal(const FatalEnd& end, std::initializer_list<int> allowed, int unit,
                                   const std::string& path) {
   bool listed = false;
   for (int number : allowed) listed = listed || number == end.number;
-  const char* text = DocumentedIoMessage(end.number);
+  const char* text = testing::DocumentedIoMessage(end.number);
   if (!listed || text == nullptr) {
     Finding("undocumented fatal error " + std::to_string(end.number) + ": " + end.message);
   }

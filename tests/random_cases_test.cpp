@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/documented_messages.h"
 #include "tests/test_support.h"
 
 namespace morvenda {
@@ -1023,31 +1024,6 @@ bool CheckConsole(const std::vector<std::string>& lines, Problems& problems) {
   return false;
 }
 
-const char* IoMessage(int number) {
-  switch (number) {
-    case 9:
-      return "permission to access file denied";
-    case 24:
-      return "end-of-file during read";
-    case 29:
-      return "file not found";
-    case 30:
-      return "open failure";
-    case 38:
-      return "error during write";
-    case 43:
-      return "file name specification error";
-    case 47:
-      return "write to READONLY file";
-    case 59:
-      return "list-directed I/O syntax error";
-    case 64:
-      return "input conversion error";
-    default:
-      return nullptr;
-  }
-}
-
 const char* TrapMessage(int number) {
   switch (number) {
     case 65:
@@ -1177,7 +1153,7 @@ Problems CheckOutcome(const GeneratedCase& c, const fs::path& dir, const Outcome
     CheckFiles(c, dir, outcome.out, problems);
     return problems;
   }
-  const char* io = IoMessage(status);
+  const char* io = testing::DocumentedIoMessage(status);
   const char* trap = TrapMessage(status);
   if (io == nullptr && trap == nullptr) {
     problems.push_back("undocumented exit status " + std::to_string(status));

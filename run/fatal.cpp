@@ -116,6 +116,9 @@ void SetUpFloatingPointAndEvents() {
   InstallPlain(SIGINT, OnConsoleEvent);
   InstallPlain(SIGQUIT, OnConsoleEvent);
   InstallPlain(SIGHUP, OnConsoleEvent);
+  // A console whose reader has gone is a write error of the run (38), not
+  // a signal that ends it without a word.
+  InstallPlain(SIGPIPE, SIG_IGN);
 }
 
 void WriteFatalReport(std::string_view severity, int number, std::string_view message) {

@@ -2,7 +2,10 @@
 // exit status on the paths that end before or without a hull; and the
 // floating-point traps and console events in process.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -231,6 +234,33 @@ TEST(FloatingPointTrapDeathTest, UnderflowAndDenormalsGiveZeroSilently) {
         std::_Exit(underflow == 0.0 && doubled == 0.0 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+TEST(RunSequence, ConsoleWithoutAReaderIsAWriteError) {
+  ScratchDir dir;
+  WriteFileBytes(dir / ".console-in", "07\n\n");
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);  // nobody reads the console
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGPIPE, SIG_DFL);  // as a shell would leave it
+    dup2(ends[1], 1);
+    const int in = open((dir / ".console-in").c_str(), O_RDONLY);
+    const int err = open((dir / ".console-err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(err, 2);
+    if (chdir(dir.path().c_str()) == 0) execl(MORVENDA_BINARY, MORVENDA_BINARY, nullptr);
+    _exit(127);
+  }
+  close(ends[1]);
+  int raw = 0;
+  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+  EXPECT_EQ(WEXITSTATUS(raw), 38);
+  const std::string err = ReadFileBytes(dir / ".console-err");
+  EXPECT_TRUE(err.starts_with(FatalLine(38, "error during write", 6, "/dev/stdout"))) << err;
 }
 
 TEST(ConsoleEventDeathTest, EventsEndTheRunWithMessage200) {

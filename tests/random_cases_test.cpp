@@ -568,9 +568,10 @@ GeneratedCase Generate(std::uint64_t seed, int index) {
   generator.InputFile(c);
   generator.Folder(c);
   if (!c.finalEnter && !c.fatalDue) {
-    // The console runs out at the last prompt, unless a trap comes first.
+    // The console runs out at the last prompt, unless a trap or a file that
+    // cannot be written comes first.
     c.fatalDue = true;
-    if (c.valuesKnown) c.fatal = {24, 65, 72, 73};
+    if (c.valuesKnown) c.fatal.insert(24);
   }
   return c;
 }

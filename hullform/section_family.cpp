@@ -85,36 +85,37 @@ void BuildPlainForeStation(std::int32_t k, std::int32_t j0, double S,
   StationTable.SectionArea(k) = fineArea(100, k);
 }
 
-// Fore station k with a U-shaped bottom from the curve FitUSection left.
-void BuildUForeStation(std::int32_t k, std::int32_t j0, double S,
-                       StationBreadths& waterlineBreadth) {
+// The points of a U station from the DWL down to its cut point j0: at or
+// above the start of the U the plain cut of station 20 (unclamped), below it
+// the U curve. plain(i, area) gets the point's half area before the scale;
+// onCurve(i, y, z, meanBreadth, depth) the curve point and the strip between
+// it and the point above.
+template <typename Plain, typename OnCurve>
+void WalkUStation(std::int32_t j0, const IndexedArray<double, 1, 7>& curve, Plain plain,
+                  OnCurve onCurve) {
   const double b = MainSection.HalfBwl;
   const double T = MainSection.SectionTcb;
-  const auto& curve = MainSection.USectionCurve;
-  auto& fineY = FineSections.FineY;
-  auto& fineZ = FineSections.FineZ;
-  auto& fineArea = SectionIntegrals.FineArea;
+  const auto& fineY = FineSections.FineY;
+  const auto& fineZ = FineSections.FineZ;
+  const auto& fineArea = SectionIntegrals.FineArea;
   const double yj0 = fineY(j0, 20);
   const double zj0 = fineZ(j0, 20);
   const double zs = curve(7);
   const double t0 = curve(1);
   const double dt = curve(2);
 
-  bool onCurve = false;
+  bool started = false;
   std::int32_t i1 = 0;
   double w = 0.0;
   double yp = 0.0;
   double zp = 0.0;
   for (std::int32_t i = 100; i >= j0; --i) {
     if (fineZ(i, 20) <= zs) {
-      // At or above the start of the U: the plain cut, unclamped.
-      fineZ(i, k) = fineZ(i, 20);
-      fineY(i, k) = (fineY(i, 20) - yj0) * S;
-      fineArea(i, k) = S * (fineArea(i, 20) - fineArea(j0, 20) - yj0 * (zj0 - fineZ(i, 20)));
+      plain(i, fineArea(i, 20) - fineArea(j0, 20) - yj0 * (zj0 - fineZ(i, 20)));
       continue;
     }
-    if (!onCurve) {
-      onCurve = true;
+    if (!started) {
+      started = true;
       i1 = i;
       yp = fineY(i1 + 1, 20);
       zp = fineZ(i1 + 1, 20);
@@ -127,12 +128,31 @@ void BuildUForeStation(std::int32_t k, std::int32_t j0, double S,
         curve(3) * (1.0 - s) + curve(4) * s + curve(5) * ((r * r) * r) + curve(6) * ((s * s) * s);
     const double y = (1.0 - t) * b + l * T;
     const double z = t * T + l * b;
-    fineZ(i, k) = z;
-    fineY(i, k) = std::max(y - yj0, 0.0) * S;
-    fineArea(i, k) = fineArea(i + 1, k) + S * ((yp + y) / 2.0 - yj0) * (zp - z);
+    onCurve(i, y, z, (yp + y) / 2.0 - yj0, zp - z);
     yp = y;
     zp = z;
   }
+}
+
+// Fore station k with a U-shaped bottom from the curve FitUSection left.
+void BuildUForeStation(std::int32_t k, std::int32_t j0, double S,
+                       StationBreadths& waterlineBreadth) {
+  auto& fineY = FineSections.FineY;
+  auto& fineZ = FineSections.FineZ;
+  auto& fineArea = SectionIntegrals.FineArea;
+  const double yj0 = fineY(j0, 20);
+  WalkUStation(
+      j0, MainSection.USectionCurve,
+      [&](std::int32_t i, double area) {
+        fineZ(i, k) = fineZ(i, 20);
+        fineY(i, k) = (fineY(i, 20) - yj0) * S;
+        fineArea(i, k) = S * area;
+      },
+      [&](std::int32_t i, double y, double z, double meanBreadth, double depth) {
+        fineZ(i, k) = z;
+        fineY(i, k) = std::max(y - yj0, 0.0) * S;
+        fineArea(i, k) = fineArea(i + 1, k) + S * meanBreadth * depth;
+      });
   // The keel point j0 carries area 0.
   const double keelArea = fineArea(j0, k);
   for (std::int32_t i = 100; i >= j0; --i) fineArea(i, k) = fineArea(i, k) - keelArea;
@@ -206,19 +226,8 @@ void KeepPlainCut(std::int32_t j0, ForeStationParts& parts) {
 // The U bottom of station k: its DWL breadth and the steps of its half area,
 // the points of BuildUForeStation without the scale.
 void KeepUBottom(std::int32_t k, std::int32_t j0, ForeStationParts& parts) {
-  const double b = MainSection.HalfBwl;
-  const double T = MainSection.SectionTcb;
-  const auto& curve = parts.curve;
-  const auto& fineY = FineSections.FineY;
-  const auto& fineZ = FineSections.FineZ;
-  const auto& fineArea = SectionIntegrals.FineArea;
   const double yj0 = parts.cutBreadth;
-  const double zj0 = fineZ(j0, 20);
-  const double zs = curve(7);
-  const double t0 = curve(1);
-  const double dt = curve(2);
-
-  parts.areaAbove = fineArea(101, k);
+  parts.areaAbove = SectionIntegrals.FineArea(101, k);
   std::int32_t n = 0;
   auto keep = [&](const AreaStep& step) {
     // A plain point that only a later plain point reads is not kept.
@@ -228,36 +237,16 @@ void KeepUBottom(std::int32_t k, std::int32_t j0, ForeStationParts& parts) {
     parts.steps[static_cast<std::size_t>(n)] = step;
     ++n;
   };
-  bool onCurve = false;
-  std::int32_t i1 = 0;
-  double w = 0.0;
-  double yp = 0.0;
-  double zp = 0.0;
-  for (std::int32_t i = 100; i >= j0; --i) {
-    if (fineZ(i, 20) <= zs) {
-      if (i == 100) parts.dwlBreadth = fineY(i, 20) - yj0;
-      keep({false, fineArea(i, 20) - fineArea(j0, 20) - yj0 * (zj0 - fineZ(i, 20)), 0.0});
-      continue;
-    }
-    if (!onCurve) {
-      onCurve = true;
-      i1 = i;
-      yp = fineY(i1 + 1, 20);
-      zp = fineZ(i1 + 1, 20);
-      w = 1.0 / static_cast<double>(i1 + 1 - j0);
-    }
-    const double s = static_cast<double>(i1 + 1 - i) * w;
-    const double t = t0 + dt * s;
-    const double r = 1.0 - s;
-    const double l =
-        curve(3) * (1.0 - s) + curve(4) * s + curve(5) * ((r * r) * r) + curve(6) * ((s * s) * s);
-    const double y = (1.0 - t) * b + l * T;
-    const double z = t * T + l * b;
-    if (i == 100) parts.dwlBreadth = std::max(y - yj0, 0.0);
-    keep({true, (yp + y) / 2.0 - yj0, zp - z});
-    yp = y;
-    zp = z;
-  }
+  WalkUStation(
+      j0, parts.curve,
+      [&](std::int32_t i, double area) {
+        if (i == 100) parts.dwlBreadth = FineSections.FineY(100, 20) - yj0;
+        keep({false, area, 0.0});
+      },
+      [&](std::int32_t i, double y, double, double meanBreadth, double depth) {
+        if (i == 100) parts.dwlBreadth = std::max(y - yj0, 0.0);
+        keep({true, meanBreadth, depth});
+      });
   parts.stepCount = n;
 }
 

@@ -66,6 +66,15 @@ void ClearBelowCut(std::int32_t k, std::int32_t j0) {
   }
 }
 
+// Half area of a fore station cut at j0, at point i before the breadth
+// scale: station 20's area above the cut less the strip inside Yj0.
+double CutArea(std::int32_t i, std::int32_t j0) {
+  const auto& fineY = FineSections.FineY;
+  const auto& fineZ = FineSections.FineZ;
+  const auto& fineArea = SectionIntegrals.FineArea;
+  return fineArea(i, 20) - fineArea(j0, 20) - fineY(j0, 20) * (fineZ(j0, 20) - fineZ(i, 20));
+}
+
 // Fore station k cut sharply at j0: station 20 shifted in by Yj0 and scaled
 // in breadth by S.
 void BuildPlainForeStation(std::int32_t k, std::int32_t j0, double S,
@@ -74,11 +83,10 @@ void BuildPlainForeStation(std::int32_t k, std::int32_t j0, double S,
   auto& fineZ = FineSections.FineZ;
   auto& fineArea = SectionIntegrals.FineArea;
   const double yj0 = fineY(j0, 20);
-  const double zj0 = fineZ(j0, 20);
   for (std::int32_t i = j0; i <= 100; ++i) {
     fineZ(i, k) = fineZ(i, 20);
     fineY(i, k) = std::max(fineY(i, 20) - yj0, 0.0) * S;
-    fineArea(i, k) = S * (fineArea(i, 20) - fineArea(j0, 20) - yj0 * (zj0 - fineZ(i, 20)));
+    fineArea(i, k) = S * CutArea(i, j0);
   }
   ClearBelowCut(k, j0);
   waterlineBreadth(k) = 2.0 * fineY(100, k);
@@ -97,9 +105,7 @@ void WalkUStation(std::int32_t j0, const IndexedArray<double, 1, 7>& curve, Plai
   const double T = MainSection.SectionTcb;
   const auto& fineY = FineSections.FineY;
   const auto& fineZ = FineSections.FineZ;
-  const auto& fineArea = SectionIntegrals.FineArea;
   const double yj0 = fineY(j0, 20);
-  const double zj0 = fineZ(j0, 20);
   const double zs = curve(7);
   const double t0 = curve(1);
   const double dt = curve(2);
@@ -111,7 +117,7 @@ void WalkUStation(std::int32_t j0, const IndexedArray<double, 1, 7>& curve, Plai
   double zp = 0.0;
   for (std::int32_t i = 100; i >= j0; --i) {
     if (fineZ(i, 20) <= zs) {
-      plain(i, fineArea(i, 20) - fineArea(j0, 20) - yj0 * (zj0 - fineZ(i, 20)));
+      plain(i, CutArea(i, j0));
       continue;
     }
     if (!started) {
@@ -134,15 +140,15 @@ void WalkUStation(std::int32_t j0, const IndexedArray<double, 1, 7>& curve, Plai
   }
 }
 
-// Fore station k with a U-shaped bottom from the curve FitUSection left.
+// Fore station k with a U-shaped bottom on its U curve.
 void BuildUForeStation(std::int32_t k, std::int32_t j0, double S,
-                       StationBreadths& waterlineBreadth) {
+                       const IndexedArray<double, 1, 7>& curve, StationBreadths& waterlineBreadth) {
   auto& fineY = FineSections.FineY;
   auto& fineZ = FineSections.FineZ;
   auto& fineArea = SectionIntegrals.FineArea;
   const double yj0 = fineY(j0, 20);
   WalkUStation(
-      j0, MainSection.USectionCurve,
+      j0, curve,
       [&](std::int32_t i, double area) {
         fineZ(i, k) = fineZ(i, 20);
         fineY(i, k) = (fineY(i, 20) - yj0) * S;
@@ -194,9 +200,8 @@ struct ForeStationParts {
 
 // What an aft station keeps; only its breadth factor changes.
 struct AftStationParts {
-  double area = 0.0;         // half area of the scaled section
-  double doubleScale = 0.0;  // 2 S
-  double dwlBreadth = 0.0;   // station 20's half-breadth at the depth scaled onto the DWL
+  double area = 0.0;        // half area of the scaled section
+  double dwlBreadth = 0.0;  // station 20's half-breadth at the depth scaled onto the DWL
 };
 
 struct SectionFamilyParts {
@@ -214,13 +219,8 @@ double ForeStationScale(double F, std::int32_t k) {
 
 // The plain cut at j0: the DWL breadth and half area before the scale.
 void KeepPlainCut(std::int32_t j0, ForeStationParts& parts) {
-  const auto& fineY = FineSections.FineY;
-  const auto& fineZ = FineSections.FineZ;
-  const auto& fineArea = SectionIntegrals.FineArea;
-  const double yj0 = parts.cutBreadth;
-  const double zj0 = fineZ(j0, 20);
-  parts.dwlBreadth = std::max(fineY(100, 20) - yj0, 0.0);
-  parts.area = fineArea(100, 20) - fineArea(j0, 20) - yj0 * (zj0 - fineZ(100, 20));
+  parts.dwlBreadth = std::max(FineSections.FineY(100, 20) - parts.cutBreadth, 0.0);
+  parts.area = CutArea(100, j0);
 }
 
 // The U bottom of station k: its DWL breadth and the steps of its half area,
@@ -281,7 +281,6 @@ void KeepAftStationScales() {
     double f = 0.0;
     LocateMainSectionDepth(zc, 20, j, f);
     parts.area = S * S * (fineArea(j, 20) + f * (fineArea(j + 1, 20) - fineArea(j, 20)));
-    parts.doubleScale = 2.0 * S;
     parts.dwlBreadth = fineY(j, 20) + f * (fineY(j + 1, 20) - fineY(j, 20));
   }
 }
@@ -328,7 +327,7 @@ void EvaluateSectionTrial(double& awlResidual, double& lcfResidual,
     const double factor = (1.0 + q) * halfMaxArea / (q * parts.area + halfMaxArea);
     StationTable.BreadthFactor(k) = factor;
     StationTable.SectionArea(k) = parts.area * factor;
-    waterlineBreadth(k) = parts.doubleScale * factor * parts.dwlBreadth;
+    waterlineBreadth(k) = 2.0 * StationTable.SectionScale(k) * factor * parts.dwlBreadth;
   }
 
   PlaceStationsAndResiduals(awlResidual, lcfResidual, waterlineBreadth, status);
@@ -341,8 +340,7 @@ void BuildForeStationPoints(StationBreadths& waterlineBreadth) {
     const std::int32_t j0 = 5 * (k - 20);
     const double S = ForeStationScale(F, k);
     if (uSections) {
-      MainSection.USectionCurve = Parts.fore(k).curve;
-      BuildUForeStation(k, j0, S, waterlineBreadth);
+      BuildUForeStation(k, j0, S, Parts.fore(k).curve, waterlineBreadth);
     } else {
       BuildPlainForeStation(k, j0, S, waterlineBreadth);
     }

@@ -1,6 +1,5 @@
 // Speed of one section-family evaluation and of a whole waterplane fit, on
-// the first example hull (plain cut sections) and, where the shared cases lie
-// beside the repository, on a U-section case.
+// the first example hull (plain cut sections) and on a reference case.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +17,7 @@ namespace {
 
 const std::string kExampleHull = std::string(MORVENDA_EXAMPLES_DIR) + "/MV01IN.TXT";
 const std::string kUSectionHull =
-    std::string(MORVENDA_EXAMPLES_DIR) + "/../../shared/cases/case01/MV59IN.TXT";
+    std::string(MORVENDA_CASES_DIR) + "/case01/MV59IN.TXT";
 
 // Reads the hull and runs the steps before the waterplane fit, with the
 // report in a scratch folder. Returns false when the hull is not there or a

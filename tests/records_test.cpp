@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace morvenda {
 namespace {
 
@@ -32,11 +34,17 @@ TEST(IndexedArrayDeathTest, RefusesAnIndexOutsideItsRange) {
 }
 #endif
 
-TEST(Records, StartZeroed) {
-  EXPECT_EQ(HullParameters.Lwl, 0.0);
-  EXPECT_EQ(FineSections.FineY(150, 42), 0.0);
-  EXPECT_EQ(StationTable.LastPoint(19), 0);
-  EXPECT_EQ(AbortFlag, 0);
+// Other tests of this binary fill the records; a fresh process of the test
+// binary, running only this test, shows them as a run starts.
+TEST(RecordsDeathTest, StartZeroed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool zeroed = HullParameters.Lwl == 0.0 && FineSections.FineY(150, 42) == 0.0 &&
+                            StationTable.LastPoint(19) == 0 && AbortFlag == 0;
+        std::exit(zeroed ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Runs every reference case of ../shared/cases through the real binary and
+// Runs every reference case of tests/cases through the real binary and
 // compares each file the run writes, the console and the exit status, byte
 // for byte, with what the case expects.
 
@@ -17,14 +17,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The eleven cases of the repository; a clone that lost some of them must
+// fail here rather than pass with fewer comparisons.
+constexpr std::size_t kReferenceCaseCount = 11;
+
 std::vector<std::string> CaseNames() {
   std::vector<std::string> names;
-  if (!fs::is_directory(MORVENDA_CASES_DIR)) return names;
-  for (const auto& entry : fs::directory_iterator(MORVENDA_CASES_DIR)) {
+  std::error_code missing;
+  for (const auto& entry : fs::directory_iterator(MORVENDA_CASES_DIR, missing)) {
     if (fs::is_directory(entry.path() / "expected")) names.push_back(entry.path().filename());
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+TEST(ReferenceCases, AllElevenAreInTheRepository) {
+  EXPECT_EQ(CaseNames().size(), kReferenceCaseCount) << "in " << MORVENDA_CASES_DIR;
 }
 
 // The first line where two files part, for a readable failure.
@@ -83,7 +91,6 @@ TEST_P(ReferenceCase, WritesExactlyTheExpectedFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReferenceCase, ::testing::ValuesIn(CaseNames()),
                          [](const auto& info) { return info.param; });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReferenceCase);
 
 }  // namespace
 }  // namespace morvenda::testing

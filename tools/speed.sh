@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Speed of whole runs of morvenda: builds a Release binary of its own, runs
 # every bundled case (examples/MV01IN.TXT..MV03IN.TXT and the reference cases
-# in ../shared/cases) in a scratch folder with the case characters and an
+# in tests/cases) in a scratch folder with the case characters and an
 # empty line on standard input, and prints for each the median wall time of
 # repeated runs and the instructions of one run (callgrind), beside the same
 # figures for an empty program built with the same compiler and flags: what
@@ -16,7 +16,7 @@ set -euo pipefail
 runs=${1:-21}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${MORVENDA_SPEED_BUILD:-$repo/build-speed}
-cases_dir=$repo/../shared/cases
+cases_dir=$repo/tests/cases
 keep=${MORVENDA_SPEED_KEEP:-}
 
 case $runs in

@@ -119,6 +119,8 @@ void SetUpFloatingPointAndEvents() {
   // A console whose reader has gone is a write error of the run (38), not
   // a signal that ends it without a word.
   InstallPlain(SIGPIPE, SIG_IGN);
+  // A file size limit is a write error of the run (38), as a full disk.
+  InstallPlain(SIGXFSZ, SIG_IGN);
 }
 
 void WriteFatalReport(std::string_view severity, int number, std::string_view message) {

@@ -1,6 +1,7 @@
 #include "run/text_records.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <optional>
+#include <memory>
 
 #include "run/decimal_text.h"
 #include "run/fatal.h"
@@ -31,11 +32,14 @@ struct Unit {
   int fd = -1;
   std::string fullPath;
   Access access = Access::kReadWrite;
-  std::string buffer;         // bytes read from the file but not yet taken as lines
-  std::size_t bufferPos = 0;  // first byte of buffer not yet taken
-  bool atEnd = false;         // the file has no more bytes
-  off_t consumed = 0;         // offset of the next line to read
-  bool written = false;       // the first write has cut the file
+  std::unique_ptr<char[]> window;  // bytes read from the file, allocated at the first read
+  std::size_t windowPos = 0;       // first byte of the window not yet taken
+  std::size_t windowEnd = 0;
+  bool atEnd = false;    // the file has no more bytes
+  bool inLine = false;   // a line is begun and not yet finished
+  off_t consumed = 0;    // bytes taken from the file
+  bool regular = true;   // a regular file, not a FIFO or a device
+  bool written = false;  // the first write has cut the file
 };
 
 constexpr char kConsoleInputName[] = "/dev/stdin";
@@ -117,41 +121,112 @@ Unit& FileUnit(int unit) {
 
 Unit& InputUnit(int unit) { return unit == kConsoleUnit ? ConsoleInput() : FileUnit(unit); }
 
-// The next line of a source without its line end (LF, or CR LF); nothing at
-// the end of the input. A last line without LF still counts as a line.
-std::optional<std::string> NextLine(Unit& source, int unit) {
-  for (;;) {
-    const std::size_t lf = source.buffer.find('\n', source.bufferPos);
-    if (lf != std::string::npos || (source.atEnd && source.bufferPos < source.buffer.size())) {
-      const std::size_t end = lf != std::string::npos ? lf : source.buffer.size();
-      std::string line = source.buffer.substr(source.bufferPos, end - source.bufferPos);
-      const std::size_t taken = end - source.bufferPos + (lf != std::string::npos ? 1 : 0);
-      source.bufferPos += taken;
-      source.consumed += static_cast<off_t>(taken);
-      if (lf != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-      return line;
-    }
-    if (source.atEnd) return std::nullopt;
-    source.buffer.erase(0, source.bufferPos);
-    source.bufferPos = 0;
-    char chunk[65536];
-    const ssize_t got = read(source.fd, chunk, sizeof chunk);
+// Reading is a walk through the lines of a source, one character at a time:
+// nothing of a line is kept beyond what the read takes from it, so a line of
+// any length costs time in proportion to it and no memory.
+
+constexpr std::size_t kReadChunk = 65536;
+constexpr int kLineEnd = -1;
+
+// Waits until the descriptor can be read (or written): a console set
+// non-blocking says "no data yet", which is not the end of the input.
+void AwaitDescriptor(int fd, short events) {
+  pollfd wanted{fd, events, 0};
+  while (poll(&wanted, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+// At least `count` (1 or 2) bytes in the source's window, unless the input
+// ends first; returns how many there are. What is left of the window moves
+// to its front and the read goes after it.
+std::size_t Available(Unit& source, int unit, std::size_t count) {
+  while (source.windowEnd - source.windowPos < count && !source.atEnd) {
+    if (!source.window) source.window = std::make_unique<char[]>(kReadChunk);
+    const std::size_t kept = source.windowEnd - source.windowPos;
+    std::memmove(source.window.get(), source.window.get() + source.windowPos, kept);
+    source.windowPos = 0;
+    source.windowEnd = kept;
+    const ssize_t got = read(source.fd, source.window.get() + kept, kReadChunk - kept);
     if (got > 0) {
-      source.buffer.append(chunk, static_cast<std::size_t>(got));
+      source.windowEnd += static_cast<std::size_t>(got);
     } else if (got == 0) {
       source.atEnd = true;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      AwaitDescriptor(source.fd, POLLIN);
     } else if (errno != EINTR) {
       // A file opened for writing only cannot be read.
       FatalWithPath(errno == EBADF ? 9 : 24, unit, source.fullPath);
     }
   }
+  return source.windowEnd - source.windowPos;
 }
 
-std::string TakeLine(int unit) {
-  Unit& source = InputUnit(unit);
-  std::optional<std::string> line = NextLine(source, unit);
-  if (!line) FatalWithPath(24, unit, source.fullPath);
-  return *line;
+// The next character of the current line without taking it, or kLineEnd at
+// its end: an LF, a CR before an LF, or the end of the input.
+int PeekChar(Unit& source, int unit) {
+  if (!source.inLine || Available(source, unit, 1) == 0) return kLineEnd;
+  const char c = source.window[source.windowPos];
+  if (c == '\n') return kLineEnd;
+  if (c == '\r' && Available(source, unit, 2) >= 2 && source.window[source.windowPos + 1] == '\n') {
+    return kLineEnd;
+  }
+  return static_cast<unsigned char>(c);
+}
+
+// Takes the next character of the current line; at its end takes the line
+// end and finishes the line.
+int NextChar(Unit& source, int unit) {
+  const int c = PeekChar(source, unit);
+  std::size_t taken = 1;
+  if (c == kLineEnd) {
+    if (!source.inLine) return kLineEnd;
+    source.inLine = false;
+    taken = std::min<std::size_t>(source.windowEnd - source.windowPos,
+                                  source.window && source.window[source.windowPos] == '\r' ? 2 : 1);
+  }
+  source.windowPos += taken;
+  source.consumed += static_cast<off_t>(taken);
+  return c;
+}
+
+// Passes over the rest of the current line.
+void FinishLine(Unit& source, int unit) {
+  while (source.inLine) {
+    if (Available(source, unit, 1) == 0) {
+      source.inLine = false;
+      return;
+    }
+    const char* first = source.window.get() + source.windowPos;
+    const std::size_t left = source.windowEnd - source.windowPos;
+    const void* lf = std::memchr(first, '\n', left);
+    const std::size_t taken =
+        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - first) + 1 : left;
+    source.windowPos += taken;
+    source.consumed += static_cast<off_t>(taken);
+    if (lf != nullptr) source.inLine = false;
+  }
+}
+
+// Starts the next line of the source: the rest of the current one is passed
+// over. A last line without LF still counts as a line; at the end of the
+// input the read ends with error 24.
+void BeginLine(Unit& source, int unit) {
+  FinishLine(source, unit);
+  if (Available(source, unit, 1) == 0) FatalWithPath(24, unit, source.fullPath);
+  source.inLine = true;
+}
+
+// Cuts a regular file back by the bytes of a line that could not be written
+// whole, so that it holds whole lines only.
+void CutBackPartialLine(int fd, std::size_t partial) {
+  struct stat status;
+  if (partial == 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
+  const off_t end = lseek(fd, 0, SEEK_CUR);
+  if (end >= static_cast<off_t>(partial)) {
+    if (ftruncate(fd, end - static_cast<off_t>(partial)) == 0) {
+      lseek(fd, end - static_cast<off_t>(partial), SEEK_SET);
+    }
+  }
 }
 
 void WriteBytes(int fd, int unit, std::string_view path, const std::string& bytes) {
@@ -159,7 +234,14 @@ void WriteBytes(int fd, int unit, std::string_view path, const std::string& byte
   while (done < bytes.size()) {
     const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) FatalWithPath(38, unit, path);
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      AwaitDescriptor(fd, POLLOUT);
+      continue;
+    }
+    if (put <= 0) {
+      CutBackPartialLine(fd, done);
+      FatalWithPath(38, unit, path);
+    }
     done += static_cast<std::size_t>(put);
   }
 }
@@ -174,8 +256,11 @@ void WriteLines(int unit, std::vector<std::string>& lines, std::size_t count) {
     Unit& file = FileUnit(unit);
     if (file.access == Access::kReadOnly) FatalWithPath(47, unit, file.fullPath);
     if (!file.written) {
-      // The first line written becomes the last line of the file.
-      if (lseek(file.fd, file.consumed, SEEK_SET) < 0 || ftruncate(file.fd, file.consumed) != 0) {
+      // The first line written becomes the last line of the file (of a
+      // regular file: a FIFO or a device has no lines to keep).
+      FinishLine(file, unit);
+      if (file.regular &&
+          (lseek(file.fd, file.consumed, SEEK_SET) < 0 || ftruncate(file.fd, file.consumed) != 0)) {
         FatalWithPath(38, unit, file.fullPath);
       }
       file.written = true;
@@ -575,46 +660,228 @@ bool IsWellFormedInteger(std::string_view text) {
   return pos > first && pos == text.size();
 }
 
-struct Value {
-  std::string text;
+// A value of a free-form read. The first kKeptChars characters are kept as
+// written; a longer value (a number with millions of digits, say) is taken
+// apart as it goes by into what a real or an integer can hold: its sign, its
+// first significant digits, whether any digit after them is not zero, and
+// its decimal exponent.
+constexpr std::size_t kKeptChars = 4096;
+constexpr std::size_t kKeptDigits = 800;  // more than any double needs to round right
+constexpr std::int64_t kExponentLimit = 1000000000;
+
+class Value {
+ public:
   bool quoted = false;
+
+  void Add(char c) {
+    if (kept_.size() < kKeptChars) kept_ += c;
+    ++length_;
+    Scan(c);
+  }
+  void Clear() {
+    kept_.clear();
+    length_ = 0;
+    quoted = false;
+    state_ = State::kStart;
+    negative_ = false;
+    digits_.clear();
+    sticky_ = false;
+    integerDigits_ = 0;
+    zerosAfterPoint_ = 0;
+    exponent_ = 0;
+    exponentNegative_ = false;
+  }
+
+  bool Long() const { return length_ > kKeptChars; }
+  // The value as written: whole unless Long().
+  const std::string& Kept() const { return kept_; }
+
+  // For a long value: whether it is a well-formed real (integer), and the
+  // same number written short, for the conversion.
+  bool WellFormedReal() const {
+    return state_ == State::kIntegerDigits || state_ == State::kFractionDigits ||
+           (state_ == State::kPoint && sawDigit_) || state_ == State::kExponentDigits;
+  }
+  bool WellFormedInteger() const { return state_ == State::kIntegerDigits && !sawPointOrExponent_; }
+  std::string ShortReal() const {
+    std::string text = negative_ ? "-" : "";
+    if (digits_.empty()) return text + "0";
+    text += "0.";
+    text += digits_;
+    if (sticky_) text += '1';
+    const std::int64_t scale = integerDigits_ > 0 ? integerDigits_ : -zerosAfterPoint_;
+    const std::int64_t exponent = scale + (exponentNegative_ ? -exponent_ : exponent_);
+    return text + "e" + std::to_string(exponent);
+  }
+  // The integer's sign and significant digits; more than 19 of them cannot
+  // be converted.
+  std::string ShortInteger() const {
+    if (sticky_ || digits_.size() > 19) return {};
+    return (negative_ ? "-" : "") + (digits_.empty() ? std::string("0") : digits_);
+  }
+
+ private:
+  enum class State {
+    kStart,
+    kSign,
+    kIntegerDigits,
+    kPoint,
+    kFractionDigits,
+    kExponentMark,
+    kExponentSign,
+    kExponentDigits,
+    kBad
+  };
+
+  static bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+  void Digit(char c, bool fraction) {
+    sawDigit_ = true;
+    if (digits_.empty() && c == '0') {
+      if (fraction) zerosAfterPoint_ = std::min(zerosAfterPoint_ + 1, kExponentLimit);
+      return;
+    }
+    if (!fraction) integerDigits_ = std::min(integerDigits_ + 1, kExponentLimit);
+    if (digits_.size() < kKeptDigits) {
+      digits_ += c;
+    } else if (c != '0') {
+      sticky_ = true;
+    }
+  }
+
+  void Scan(char c) {
+    switch (state_) {
+      case State::kStart:
+        if (c == '+' || c == '-') {
+          negative_ = c == '-';
+          state_ = State::kSign;
+          return;
+        }
+        [[fallthrough]];
+      case State::kSign:
+        if (IsDigitChar(c)) {
+          Digit(c, false);
+          state_ = State::kIntegerDigits;
+        } else if (c == '.') {
+          sawPointOrExponent_ = true;
+          state_ = State::kPoint;
+        } else {
+          state_ = State::kBad;
+        }
+        return;
+      case State::kIntegerDigits:
+        if (IsDigitChar(c)) return Digit(c, false);
+        if (c == '.') {
+          sawPointOrExponent_ = true;
+          state_ = State::kPoint;
+          return;
+        }
+        return Mark(c);
+      case State::kPoint:
+      case State::kFractionDigits:
+        if (IsDigitChar(c)) {
+          Digit(c, true);
+          state_ = State::kFractionDigits;
+          return;
+        }
+        if (!sawDigit_) {
+          state_ = State::kBad;
+          return;
+        }
+        return Mark(c);
+      case State::kExponentMark:
+        if (c == '+' || c == '-') {
+          exponentNegative_ = c == '-';
+          state_ = State::kExponentSign;
+          return;
+        }
+        [[fallthrough]];
+      case State::kExponentSign:
+      case State::kExponentDigits:
+        if (!IsDigitChar(c)) {
+          state_ = State::kBad;
+          return;
+        }
+        exponent_ = std::min(exponent_ * 10 + (c - '0'), kExponentLimit);
+        state_ = State::kExponentDigits;
+        return;
+      case State::kBad:
+        return;
+    }
+  }
+
+  void Mark(char c) {
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+      sawPointOrExponent_ = true;
+      state_ = State::kExponentMark;
+    } else {
+      state_ = State::kBad;
+    }
+  }
+
+  std::string kept_;
+  std::size_t length_ = 0;
+  State state_ = State::kStart;
+  bool sawDigit_ = false;
+  bool sawPointOrExponent_ = false;
+  bool negative_ = false;
+  std::string digits_;                // significant digits, the first kKeptDigits of them
+  bool sticky_ = false;               // a digit that is not zero after those
+  std::int64_t integerDigits_ = 0;    // significant digits before the point
+  std::int64_t zerosAfterPoint_ = 0;  // zeros after the point before the first significant digit
+  std::int64_t exponent_ = 0;
+  bool exponentNegative_ = false;
 };
+
+// A real as strtod converts it, without the traps: a value beyond the
+// doubles is an input error of its own, not a floating-point fault of the run.
+void ConvertReal(std::string number, double& real, int unit, const Unit& source) {
+  for (char& c : number) {
+    if (c == 'D' || c == 'd') c = 'E';
+  }
+  fenv_t environment;
+  feholdexcept(&environment);
+  errno = 0;
+  const double converted = std::strtod(number.c_str(), nullptr);
+  const bool overflow = errno == ERANGE && std::isinf(converted);
+  feclearexcept(FE_ALL_EXCEPT);
+  fesetenv(&environment);
+  if (overflow) FatalWithPath(64, unit, source.fullPath);
+  real = converted;
+}
+
+void ConvertInteger(const std::string& text, std::int32_t& integer, int unit, const Unit& source) {
+  errno = 0;
+  const long long converted = text.empty() ? 0 : std::strtoll(text.c_str(), nullptr, 10);
+  if (text.empty() || errno == ERANGE || converted < INT32_MIN || converted > INT32_MAX) {
+    FatalWithPath(64, unit, source.fullPath);
+  }
+  integer = static_cast<std::int32_t>(converted);
+}
 
 void Assign(const ReadTarget& target, const Value& value, int unit, const Unit& source) {
   if (std::string* text = target.text()) {
-    std::string cut = value.text.substr(0, static_cast<std::size_t>(target.width()));
+    std::string cut = value.Kept().substr(0, static_cast<std::size_t>(target.width()));
     cut.resize(static_cast<std::size_t>(target.width()), ' ');
     *text = cut;
     return;
   }
   if (value.quoted) FatalWithPath(59, unit, source.fullPath);
   if (double* real = target.real()) {
-    if (!IsWellFormedReal(value.text)) FatalWithPath(59, unit, source.fullPath);
-    std::string number = value.text;
-    for (char& c : number) {
-      if (c == 'D' || c == 'd') c = 'E';
+    if (value.Long()) {
+      if (!value.WellFormedReal()) FatalWithPath(59, unit, source.fullPath);
+      return ConvertReal(value.ShortReal(), *real, unit, source);
     }
-    // The conversion runs without the traps: a value beyond the doubles is
-    // an input error of its own, not a floating-point fault of the run.
-    fenv_t environment;
-    feholdexcept(&environment);
-    errno = 0;
-    const double converted = std::strtod(number.c_str(), nullptr);
-    const bool overflow = errno == ERANGE && std::isinf(converted);
-    feclearexcept(FE_ALL_EXCEPT);
-    fesetenv(&environment);
-    if (overflow) FatalWithPath(64, unit, source.fullPath);
-    *real = converted;
-    return;
+    if (!IsWellFormedReal(value.Kept())) FatalWithPath(59, unit, source.fullPath);
+    return ConvertReal(value.Kept(), *real, unit, source);
   }
   if (std::int32_t* integer = target.integer()) {
-    if (!IsWellFormedInteger(value.text)) FatalWithPath(59, unit, source.fullPath);
-    errno = 0;
-    const long long converted = std::strtoll(value.text.c_str(), nullptr, 10);
-    if (errno == ERANGE || converted < INT32_MIN || converted > INT32_MAX) {
-      FatalWithPath(64, unit, source.fullPath);
+    if (value.Long()) {
+      if (!value.WellFormedInteger()) FatalWithPath(59, unit, source.fullPath);
+      return ConvertInteger(value.ShortInteger(), *integer, unit, source);
     }
-    *integer = static_cast<std::int32_t>(converted);
+    if (!IsWellFormedInteger(value.Kept())) FatalWithPath(59, unit, source.fullPath);
+    ConvertInteger(value.Kept(), *integer, unit, source);
   }
 }
 
@@ -712,68 +979,76 @@ void WriteRecord(int unit, std::string_view layout, std::span<const RecordItem> 
 
 void ReadFreeForm(int unit, std::initializer_list<ReadTarget> targets) {
   Unit& source = InputUnit(unit);
-  std::string line = TakeLine(unit);
-  std::size_t pos = 0;
+  BeginLine(source, unit);
   const ReadTarget* target = targets.begin();
   bool commaGivesNull = true;  // at the start of the read and after a comma
+  Value value;
   while (target != targets.end()) {
-    while (pos < line.size() && IsBlank(line[pos])) ++pos;
-    if (pos == line.size()) {
+    int c = PeekChar(source, unit);
+    while (c == ' ' || c == '\t') {
+      NextChar(source, unit);
+      c = PeekChar(source, unit);
+    }
+    if (c == kLineEnd) {
       // While a value is still needed, line ends are skipped like blanks.
-      line = TakeLine(unit);
-      pos = 0;
+      BeginLine(source, unit);
       continue;
     }
-    if (line[pos] == ',') {
-      ++pos;
+    if (c == ',') {
+      NextChar(source, unit);
       if (commaGivesNull) ++target;  // a null value: the target keeps its value
       commaGivesNull = true;
       continue;
     }
-    if (line[pos] == '/') return;  // the remaining targets keep their values
+    if (c == '/') return;  // the remaining targets keep their values
 
-    // A value, perhaps with a repeat count n* before it.
+    // A value, perhaps with a repeat count n* before it: the digits are the
+    // value's own until a '*' follows them.
+    value.Clear();
+    std::int64_t count = 0;
+    while (c >= '0' && c <= '9') {
+      count = std::min<std::int64_t>(count * 10 + (c - '0'), std::int64_t{INT32_MAX} + 1);
+      value.Add(static_cast<char>(c));
+      NextChar(source, unit);
+      c = PeekChar(source, unit);
+    }
     int repeat = 1;
-    std::size_t digitsEnd = pos;
-    while (digitsEnd < line.size() && IsDigit(line[digitsEnd])) ++digitsEnd;
-    if (digitsEnd > pos && digitsEnd < line.size() && line[digitsEnd] == '*') {
-      const std::string count = line.substr(pos, digitsEnd - pos);
-      errno = 0;
-      const long long n = std::strtoll(count.c_str(), nullptr, 10);
-      if (n <= 0) FatalWithPath(59, unit, source.fullPath);
-      if (errno == ERANGE || n > INT32_MAX) FatalWithPath(64, unit, source.fullPath);
-      repeat = static_cast<int>(n);
-      pos = digitsEnd + 1;
-      if (pos == line.size() || EndsValue(line[pos])) {
+    if (value.Kept().size() > 0 && c == '*') {
+      NextChar(source, unit);
+      if (count <= 0) FatalWithPath(59, unit, source.fullPath);
+      if (count > INT32_MAX) FatalWithPath(64, unit, source.fullPath);
+      repeat = static_cast<int>(count);
+      value.Clear();
+      c = PeekChar(source, unit);
+      if (c == kLineEnd || EndsValue(static_cast<char>(c))) {
         // n* alone: n null values
         for (int i = 0; i < repeat && target != targets.end(); ++i) ++target;
         commaGivesNull = false;
         continue;
       }
     }
-    Value value;
-    const char delimiter = line[pos];
-    if (delimiter == '\'' || delimiter == '"') {
+    if (value.Kept().empty() && (c == '\'' || c == '"')) {
       // Quoted text: separators belong to it, a doubled delimiter is one.
+      const int delimiter = c;
       value.quoted = true;
-      ++pos;
-      while (pos < line.size()) {
-        if (line[pos] == delimiter) {
-          if (pos + 1 < line.size() && line[pos + 1] == delimiter) {
-            value.text += delimiter;
-            pos += 2;
-            continue;
-          }
-          ++pos;
-          break;
+      NextChar(source, unit);
+      while ((c = NextChar(source, unit)) != kLineEnd) {
+        if (c == delimiter) {
+          if (PeekChar(source, unit) != delimiter) break;
+          NextChar(source, unit);
         }
-        value.text += line[pos++];
+        value.Add(static_cast<char>(c));
       }
-      if (pos < line.size() && !EndsValue(line[pos])) FatalWithPath(59, unit, source.fullPath);
+      c = PeekChar(source, unit);
+      if (c != kLineEnd && !EndsValue(static_cast<char>(c))) {
+        FatalWithPath(59, unit, source.fullPath);
+      }
     } else {
-      const std::size_t start = pos;
-      while (pos < line.size() && !EndsValue(line[pos])) ++pos;
-      value.text = line.substr(start, pos - start);
+      while (c != kLineEnd && !EndsValue(static_cast<char>(c))) {
+        value.Add(static_cast<char>(c));
+        NextChar(source, unit);
+        c = PeekChar(source, unit);
+      }
     }
     for (int i = 0; i < repeat && target != targets.end(); ++i) {
       Assign(*target++, value, unit, source);
@@ -784,17 +1059,22 @@ void ReadFreeForm(int unit, std::initializer_list<ReadTarget> targets) {
 
 void ReadFixed(int unit, std::string_view layout, std::initializer_list<std::string*> texts) {
   const std::vector<Field> fields = ParseLayout(layout);
-  std::string line = TakeLine(unit);
+  Unit& source = InputUnit(unit);
+  BeginLine(source, unit);
   std::string* const* next = texts.begin();
   for (const Field& field : fields) {
     for (int repeat = 0; repeat < field.count; ++repeat) {
       if (field.kind == Field::Kind::kNextLine) {
-        line = TakeLine(unit);
+        BeginLine(source, unit);
       } else if (field.kind == Field::Kind::kText) {
         if (next == texts.end()) return;
         const std::size_t width =
             field.width < 0 ? (*next)->size() : static_cast<std::size_t>(field.width);
-        std::string value = line.substr(0, width);
+        std::string value;
+        value.reserve(width);
+        for (int c = 0; value.size() < width && (c = NextChar(source, unit)) != kLineEnd;) {
+          value += static_cast<char>(c);
+        }
         value.resize(width, ' ');
         **next++ = value;
       } else if (NeedsValue(field.kind)) {
@@ -818,7 +1098,19 @@ void OpenFile(int unit, std::string_view nameField) {
 
   Unit opened;
   opened.fullPath = fullPath;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = -1;
+  struct stat existing;
+  if (stat(path.c_str(), &existing) == 0 && S_ISFIFO(existing.st_mode)) {
+    // A FIFO opened for reading and writing would be a writer of its own,
+    // and its end of file would never come: the case file is read from it,
+    // every other file written into it, each waiting for the other side.
+    opened.access = unit == kInputUnit ? Access::kReadOnly : Access::kWriteOnly;
+    do {
+      fd = open(path.c_str(), (unit == kInputUnit ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+  } else {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  }
   if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     // An existing file that may not be both read and written: reading only,
     // or else writing only.
@@ -855,6 +1147,16 @@ void OpenFile(int unit, std::string_view nameField) {
     }
     FatalWithPath(number, unit, fullPath);
   }
+  if (fd <= 2) {
+    // Descriptors 0, 1 and 2 are the console's even when it has closed
+    // them: a file there would take the console's lines and error reports.
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    close(fd);
+    if (moved < 0) FatalWithPath(30, unit, fullPath);
+    fd = moved;
+  }
+  struct stat status;
+  opened.regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   opened.fd = fd;
   OpenUnits()[unit] = std::move(opened);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -391,6 +392,86 @@ TEST_F(TextFileTest, FreeFormReadOfTextAndIntegers) {
     std::int32_t value = 99;
     ReadFreeForm(kTestUnit, {ReadTarget::Integer(value)});
     EXPECT_EQ(value, c.expected) << "input: " << c.input;
+  }
+}
+
+// Values longer than the part of them the reader keeps: converted from
+// their sign, first digits and exponent to what strtod makes of the whole.
+TEST_F(TextFileTest, LongValuesConvertAsTheirWholeText) {
+  const std::string zeros(6000, '0');
+  std::string digits;
+  for (int i = 0; i < 6000; ++i) digits += static_cast<char>('0' + (i * 7 + 3) % 10);
+  const std::vector<std::string> reals = {
+      zeros + "1.5",
+      "-" + zeros + "2.5E" + zeros + "3",
+      "1." + zeros + "1",
+      "0." + zeros + "123",
+      "." + digits + "D-5",
+      digits.substr(0, 300) + "." + digits,
+      "1." + digits + "e-310",
+      "4.9406564584124654" + digits + "e-324",
+      "+" + zeros,
+      "-0." + zeros + "e" + zeros,
+  };
+  for (const std::string& text : reals) {
+    OpenWith(text + " comment\r\n");
+    double value = kUnset;
+    ReadFreeForm(kTestUnit, {ReadTarget::Real(value)});
+    std::string plain = text;
+    std::replace(plain.begin(), plain.end(), 'D', 'E');
+    const double expected = std::strtod(plain.c_str(), nullptr);
+    EXPECT_EQ(std::signbit(value), std::signbit(expected)) << text.substr(0, 40);
+    EXPECT_EQ(value, expected) << text.substr(0, 40);
+  }
+  OpenWith(zeros + "42\r\n");
+  std::int32_t integer = 0;
+  ReadFreeForm(kTestUnit, {ReadTarget::Integer(integer)});
+  EXPECT_EQ(integer, 42);
+  OpenWith(digits + ",\r\n");
+  std::string text;
+  ReadFreeForm(kTestUnit, {ReadTarget::Text(text, 2)});
+  EXPECT_EQ(text, digits.substr(0, 2));
+
+  struct Bad {
+    std::string input;
+    bool integer;
+    int number;
+  };
+  for (const Bad& c : std::vector<Bad>{{"1" + zeros, false, 64},
+                                       {"-1" + zeros + "e" + zeros + "1", false, 64},
+                                       {digits + "x", false, 59},
+                                       {digits + "e", false, 59},
+                                       {"." + zeros + ".", false, 59},
+                                       {"'" + digits + "'", false, 59},
+                                       {"1" + zeros, true, 64},
+                                       {zeros + ".0", true, 59}}) {
+    OpenWith(c.input + "\r\n");
+    double real = 0.0;
+    std::int32_t whole = 0;
+    const std::string number = "\\(" + std::to_string(c.number) + "\\)";
+    if (c.integer) {
+      EXPECT_EXIT(ReadFreeForm(kTestUnit, {ReadTarget::Integer(whole)}),
+                  ::testing::ExitedWithCode(c.number), number)
+          << c.input.substr(0, 40);
+    } else {
+      EXPECT_EXIT(ReadFreeForm(kTestUnit, {ReadTarget::Real(real)}),
+                  ::testing::ExitedWithCode(c.number), number)
+          << c.input.substr(0, 40);
+    }
+  }
+}
+
+// A CR is part of a line unless an LF follows it, also where the two meet
+// at the edge of what one read of the file brings.
+TEST_F(TextFileTest, CarriageReturnsAtTheEdgeOfAReadChunk) {
+  for (std::size_t pad : {65533u, 65534u, 65535u, 65536u}) {
+    OpenWith(std::string(pad, ' ') + "7\r\n8\r9\r\n");
+    double a = kUnset;
+    std::string b;
+    ReadFreeForm(kTestUnit, {ReadTarget::Real(a)});
+    ReadFreeForm(kTestUnit, {ReadTarget::Text(b, 3)});
+    EXPECT_EQ(a, 7.0) << pad;
+    EXPECT_EQ(b, "8\r9") << pad;
   }
 }
 

@@ -355,7 +355,8 @@ void CheckWrittenFile(const std::vector<std::string>& lines, bool fixed, const s
   PutFile(FilePath(), "an older line\r\nand another one, longer than the new record may be\r\n");
   OpenFile(kFileUnit, FilePath());
   if (fixed) {
-    WriteRecord(kFileUnit, layout, std::span<const RecordItem>(items.data(), items.size()));
+    WriteRecord(kFileUnit, RecordLayout::Parse(layout),
+                std::span<const RecordItem>(items.data(), items.size()));
   } else {
     // The free-form write takes an initializer list: up to six values.
     std::vector<std::string_view> v(texts.begin(), texts.end());
@@ -431,8 +432,8 @@ void FixedLayoutCase(FuzzedDataProvider& in) {
   }
 
   std::feclearexcept(FE_ALL_EXCEPT);
-  const std::vector<std::string> lines =
-      FormatRecord(layout, std::span<const RecordItem>(items.data(), items.size()));
+  const std::vector<std::string> lines = FormatRecord(
+      RecordLayout::Parse(layout), std::span<const RecordItem>(items.data(), items.size()));
   if (std::fetestexcept(kTrappedFlags) != 0) {
     std::string values;
     for (const RecordItem& item : items) {
@@ -467,8 +468,8 @@ void ArbitraryLayoutCase(FuzzedDataProvider& in) {
   const std::size_t count = in.ConsumeIntegralInRange<std::size_t>(0, 12);
   for (std::size_t k = 0; k < count; ++k) items.push_back(ConsumeItem(in, "AFI"[k % 3], texts));
   try {
-    const std::vector<std::string> lines =
-        FormatRecord(layout, std::span<const RecordItem>(items.data(), items.size()));
+    const std::vector<std::string> lines = FormatRecord(
+        RecordLayout::Parse(layout), std::span<const RecordItem>(items.data(), items.size()));
     (void)lines;
   } catch (const FatalEnd& end) {
     if (end.number != kLayoutError) {

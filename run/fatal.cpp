@@ -1,30 +1,21 @@
 #include "run/fatal.h"
 
-#include <execinfo.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cfenv>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <xmmintrin.h>
-#endif
+#include "run/io_errors.h"
+#include "run/platform.h"
+#include "run/text_files.h"
 
 namespace morvenda {
 namespace {
 
 constexpr char kPrefix[] = "morvenda";
 
-// Everything below runs in signal handlers too: plain write(2), no
+// Everything below runs in signal handlers too: plain writes, no
 // allocation.
 void Put(std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t put = write(2, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
+    const long put =
+        platform::WriteBytes(platform::StandardError(), text.data() + done, text.size() - done);
     if (put <= 0) return;
     done += static_cast<std::size_t>(put);
   }
@@ -32,95 +23,50 @@ void Put(std::string_view text) {
 
 void PutNumber(int number) {
   char digits[16];
-  int length = 0;
+  std::size_t length = sizeof digits;
   unsigned value = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
   do {
-    digits[length++] = static_cast<char>('0' + value % 10);
+    digits[--length] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  if (number < 0) digits[length++] = '-';
-  char text[16];
-  for (int i = 0; i < length; ++i) text[i] = digits[length - 1 - i];
-  Put(std::string_view(text, static_cast<std::size_t>(length)));
+  if (number < 0) digits[--length] = '-';
+  Put(std::string_view(digits + length, sizeof digits - length));
 }
 
-void OnFloatingPointTrap(int, siginfo_t* info, void*) {
-  int number = 65;
-  const char* message = "floating invalid";
-  switch (info->si_code) {
-    case FPE_FLTOVF:
-    case FPE_INTOVF:
-      number = 72;
-      message = "floating overflow";
-      break;
-    case FPE_FLTDIV:
-    case FPE_INTDIV:
-      number = 73;
-      message = "floating divide by zero";
-      break;
-    default:
-      break;
-  }
-  WriteFatalReport("error", number, message);
-  // Every line written so far is already in its file (one write per line).
-  _exit(number);
+void OnFloatingPointFault(int number) {
+  FlushOutputFromHandler();
+  WriteFatalReport("error", number, FatalMessageText(number));
+  platform::ExitProcess(number);
 }
 
-void OnConsoleEvent(int signal) {
-  const char* event = signal == SIGINT    ? "control-C"
-                      : signal == SIGQUIT ? "control-BREAK"
-                                          : "window-CLOSE";
-  char message[64] = "program aborting due to ";
-  std::strcat(message, event);
-  std::strcat(message, " event");
-  WriteFatalReport("severe", kConsoleEventError, message);
-  _exit(kConsoleEventError);
+void OnConsoleEvent(const char* event) {
+  FlushOutputFromHandler();
+  // "program aborting due to %s event" with the event's name in place.
+  const std::string_view text = FatalMessageText(fatal_error::kConsoleEvent);
+  const std::size_t at = text.find("%s");
+  char message[80];
+  std::size_t length = 0;
+  const auto append = [&message, &length](std::string_view part) {
+    for (char c : part) {
+      if (length < sizeof message) message[length++] = c;
+    }
+  };
+  append(text.substr(0, at));
+  append(event);
+  append(text.substr(at + 2));
+  WriteFatalReport("severe", fatal_error::kConsoleEvent, std::string_view(message, length));
+  platform::ExitProcess(fatal_error::kConsoleEvent);
 }
 
-void Install(int signal, void (*handler)(int, siginfo_t*, void*)) {
-  struct sigaction action {};
-  action.sa_sigaction = handler;
-  action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-}
-
-void InstallPlain(int signal, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
+void OnTermination() {
+  FlushOutputFromHandler();
+  platform::EndAsTerminated();
 }
 
 }  // namespace
 
 void SetUpFloatingPointAndEvents() {
-  // The first backtrace loads its unwinder; do it now, not in a handler.
-  void* frames[4];
-  backtrace(frames, 4);
-
-#if defined(__x86_64__) || defined(__i386__)
-  // MXCSR: flush-to-zero (bit 15) and denormals-are-zero (bit 6).
-  _mm_setcsr(_mm_getcsr() | 0x8040u);
-#elif defined(__aarch64__)
-  // FPCR.FZ: denormal operands and results are taken as zero.
-  unsigned long fpcr;
-  __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr));
-  fpcr |= 1ul << 24;
-  __asm__ volatile("msr fpcr, %0" : : "r"(fpcr));
-#endif
-  feclearexcept(FE_ALL_EXCEPT);
-  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-
-  Install(SIGFPE, OnFloatingPointTrap);
-  InstallPlain(SIGINT, OnConsoleEvent);
-  InstallPlain(SIGQUIT, OnConsoleEvent);
-  InstallPlain(SIGHUP, OnConsoleEvent);
-  // A console whose reader has gone is a write error of the run (38), not
-  // a signal that ends it without a word.
-  InstallPlain(SIGPIPE, SIG_IGN);
-  // A file size limit is a write error of the run (38), as a full disk.
-  InstallPlain(SIGXFSZ, SIG_IGN);
+  platform::SetUpFloatingPointAndEvents({OnFloatingPointFault, OnConsoleEvent, OnTermination});
 }
 
 void WriteFatalReport(std::string_view severity, int number, std::string_view message) {
@@ -133,9 +79,7 @@ void WriteFatalReport(std::string_view severity, int number, std::string_view me
   Put(message);
   Put("\n");
   Put("stack trace:\n");
-  void* frames[64];
-  const int depth = backtrace(frames, 64);
-  backtrace_symbols_fd(frames, depth, 2);
+  platform::WriteStackTrace(platform::StandardError());
 }
 
 }  // namespace morvenda

@@ -21,7 +21,7 @@ int LayoutEnd(const std::string& layout) {
   const std::vector<RecordItem> items = {1.5, 2.5};
   int number = 0;
   try {
-    FormatRecord(layout, items);
+    FormatRecord(RecordLayout::Parse(layout), items);
   } catch (const Ended& ended) {
     number = ended.number;
   }

@@ -247,6 +247,7 @@ inline void SetMainSectionInput(const MainSectionInput& input) {
 inline std::string CaptureConsole(const std::function<void()>& step) {
   ::testing::internal::CaptureStdout();
   step();
+  FlushOutput();
   return ::testing::internal::GetCapturedStdout();
 }
 

@@ -33,7 +33,7 @@ struct RecordCase {
 
 void ExpectRecords(const std::vector<RecordCase>& cases) {
   for (const RecordCase& c : cases) {
-    EXPECT_EQ(FormatRecord(c.layout, c.items), c.lines) << c.layout;
+    EXPECT_EQ(FormatRecord(RecordLayout::Parse(c.layout), c.items), c.lines) << c.layout;
   }
 }
 
@@ -191,6 +191,7 @@ TEST_F(TextFileTest, EveryLineEndsWithCrLf) {
   WriteFreeForm(kTestUnit, {"abc"});
   WriteFreeForm(kTestUnit, {});
   WriteRecord(kTestUnit, "(A2,/,I3)", {"ab", std::int32_t{7}});
+  FlushOutput();
   EXPECT_EQ(ReadFileBytes(dir_ / "out.txt"), " abc\r\n\r\nab\r\n  7\r\n");
 }
 
@@ -286,7 +287,7 @@ TEST_F(TextFileTest, FormattingAndReadingRaiseNoTrap) {
         for (double v : {1e308, -1e308, 4.9e-324, -2.5e-310, 1e-300, 0.5, 1e20, -0.0}) {
           for (const char* layout :
                {"(F8.4)", "(E16.10)", "(SP,E16.10)", "(F18.10)", "(3F18.10)"}) {
-            FormatRecord(layout, std::vector<RecordItem>{v});
+            FormatRecord(RecordLayout::Parse(layout), std::vector<RecordItem>{v});
           }
         }
         std::_Exit(values[0] == 1e308 ? 0 : 1);

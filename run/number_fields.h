@@ -1,0 +1,25 @@
+#pragma once
+
+// The number and text fields of fixed-layout records, each written into
+// exactly its width of characters: Fw.d, Ew.d, Iw and Aw. A number that does
+// not fit its field, or is not finite, fills it with asterisks.
+
+#include <cstdint>
+#include <string_view>
+
+namespace morvenda {
+
+// Fw.d: rounded to d decimals, right-aligned; a minus sign for negative
+// values, a plus sign under SP for the others; the 0 before the point only
+// where there is room for it. An exact negative zero is written as zero.
+void PutFixedField(char* field, double value, int width, int digits, bool plus);
+// Ew.d: 0.ddddE+xx with d fraction digits, the first not zero; the 0 before
+// the point only where there is room for it.
+void PutExponentField(char* field, double value, int width, int digits, bool plus);
+// Iw: right-aligned, a plus sign under SP.
+void PutIntegerField(char* field, std::int32_t value, int width, bool plus);
+// Aw: right-aligned after blanks, or cut to its first w characters.
+void PutTextField(char* field, std::string_view text, int width);
+void PutAsterisks(char* field, int width);
+
+}  // namespace morvenda

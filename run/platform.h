@@ -1,0 +1,81 @@
+#pragma once
+
+// What differs from one operating system to another, behind one small
+// interface: the console's streams and names, opening, reading, writing and
+// cutting files, the floating-point modes and traps, the console events, the
+// stack trace and the end of the process. One source file per platform
+// implements it (platform_linux.cpp, ...); nothing else in the program
+// includes a system header.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace morvenda::platform {
+
+// An open file or console stream.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+FileHandle StandardInput();
+FileHandle StandardOutput();
+FileHandle StandardError();
+
+// The names the fatal messages give the console: for reads, and for writes.
+std::string_view ConsoleInputName();
+std::string_view ConsoleOutputName();
+
+// The full path of a name relative to the current folder.
+std::string FullPath(std::string_view name);
+
+enum class Access { kReadWrite, kReadOnly, kWriteOnly };
+
+struct OpenedFile {
+  FileHandle handle = kNoFile;
+  Access access = Access::kReadWrite;
+  bool regular = true;  // a regular file, not a FIFO or a device
+  int error = 0;        // the I/O error number when the open failed
+};
+
+// Opens a file for the run, creating it when missing: for reading and
+// writing; an existing file that refuses that for reading only, else for
+// writing only. A FIFO is opened for one side only, reading when `reads`:
+// its end of file must come when its writer is done. No file takes a
+// descriptor of the console, even one the console has closed.
+OpenedFile OpenRunFile(const std::string& name, bool reads);
+void CloseFile(FileHandle file);
+
+// Reads up to `size` bytes, waiting when none are there yet: the count, 0
+// at the end of the input, or -1 with `error` the I/O error number.
+long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error);
+// Writes up to `size` bytes, waiting while the file cannot take them: the
+// count written, or -1. Safe in a signal handler.
+long WriteBytes(FileHandle file, const char* bytes, std::size_t size);
+// Cuts a regular file at `length` and writes on from there.
+bool CutFileAt(FileHandle file, std::int64_t length);
+// Takes the last `bytes` bytes off a regular file (a line that could not be
+// written whole); nothing for a FIFO or a device. Safe in a signal handler.
+void CutBack(FileHandle file, std::size_t bytes);
+
+// What ends the run from outside the program's own course.
+struct FatalEvents {
+  void (*floatingPointFault)(int number);   // 65, 72 or 73
+  void (*consoleEvent)(const char* event);  // "control-C", "control-BREAK", "window-CLOSE"
+  void (*termination)();                    // asked to end by the system
+};
+
+// Flush-to-zero and denormals-are-zero, traps on invalid, divide-by-zero
+// and overflow, and the handlers of the traps and events.
+void SetUpFloatingPointAndEvents(const FatalEvents& events);
+
+// The frames of the calling thread, one line each. Safe in a signal handler
+// as far as the platform lets it be.
+void WriteStackTrace(FileHandle file);
+
+[[noreturn]] void ExitProcess(int status);
+// Ends the process as the termination request would have without a
+// handler.
+[[noreturn]] void EndAsTerminated();
+
+}  // namespace morvenda::platform

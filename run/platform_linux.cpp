@@ -1,0 +1,306 @@
+// The platform on Linux (glibc): file descriptors, signals for the traps and
+// the console events (SIGINT control-C, SIGQUIT control-BREAK, SIGHUP
+// window-CLOSE), and the unwinder of the statically linked libgcc for the
+// stack trace.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unwind.h>
+
+#include <cerrno>
+#include <cfenv>
+#include <csignal>
+#include <cstdlib>
+
+#include "run/io_errors.h"
+#include "run/platform.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
+
+namespace morvenda::platform {
+namespace {
+
+int Fd(FileHandle file) { return static_cast<int>(file); }
+
+void AwaitDescriptor(int fd, short events) {
+  pollfd wanted{fd, events, 0};
+  while (poll(&wanted, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+int OpenErrorNumber(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return io_error::kAccessDenied;
+    case ENOENT:
+    case ENOTDIR:
+      return io_error::kFileNotFound;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return io_error::kBadFileName;
+    default:
+      return io_error::kOpenFailure;
+  }
+}
+
+FatalEvents Events{};
+
+void OnFloatingPointTrap(int, siginfo_t* info, void*) {
+  int number = fatal_error::kFloatingInvalid;
+  switch (info->si_code) {
+    case FPE_FLTOVF:
+    case FPE_INTOVF:
+      number = fatal_error::kFloatingOverflow;
+      break;
+    case FPE_FLTDIV:
+    case FPE_INTDIV:
+      number = fatal_error::kFloatingDivideByZero;
+      break;
+    default:
+      break;
+  }
+  Events.floatingPointFault(number);
+}
+
+void OnConsoleEvent(int signal) {
+  Events.consoleEvent(signal == SIGINT    ? "control-C"
+                      : signal == SIGQUIT ? "control-BREAK"
+                                          : "window-CLOSE");
+}
+
+void OnTermination(int) { Events.termination(); }
+
+void Install(int signal, void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+void InstallPlain(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+// --- Stack trace ------------------------------------------------------------
+
+void PutText(int fd, const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0') ++length;
+  WriteBytes(fd, text, length);
+}
+
+void PutHex(int fd, std::uintptr_t value) {
+  char digits[2 + 2 * sizeof value];
+  std::size_t length = sizeof digits;
+  do {
+    digits[--length] = "0123456789abcdef"[value % 16];
+    value /= 16;
+  } while (value != 0);
+  digits[--length] = 'x';
+  digits[--length] = '0';
+  WriteBytes(fd, digits + length, sizeof digits - length);
+}
+
+struct TraceState {
+  int fd;
+  int frames;
+};
+
+// One frame as module(function+offset)[address].
+_Unwind_Reason_Code TraceFrame(_Unwind_Context* context, void* argument) {
+  TraceState& state = *static_cast<TraceState*>(argument);
+  const std::uintptr_t address = _Unwind_GetIP(context);
+  if (address == 0 || ++state.frames > 64) return _URC_END_OF_STACK;
+  Dl_info info{};
+  const bool known = dladdr(reinterpret_cast<void*>(address), &info) != 0;
+  PutText(state.fd, known && info.dli_fname != nullptr ? info.dli_fname : "?");
+  if (known && info.dli_sname != nullptr) {
+    PutText(state.fd, "(");
+    PutText(state.fd, info.dli_sname);
+    PutText(state.fd, "+");
+    PutHex(state.fd, address - reinterpret_cast<std::uintptr_t>(info.dli_saddr));
+    PutText(state.fd, ")");
+  } else if (known) {
+    PutText(state.fd, "(+");
+    PutHex(state.fd, address - reinterpret_cast<std::uintptr_t>(info.dli_fbase));
+    PutText(state.fd, ")");
+  }
+  PutText(state.fd, "[");
+  PutHex(state.fd, address);
+  PutText(state.fd, "]\n");
+  return _URC_NO_REASON;
+}
+
+}  // namespace
+
+FileHandle StandardInput() { return 0; }
+FileHandle StandardOutput() { return 1; }
+FileHandle StandardError() { return 2; }
+
+std::string_view ConsoleInputName() { return "/dev/stdin"; }
+std::string_view ConsoleOutputName() { return "/dev/stdout"; }
+
+std::string FullPath(std::string_view name) {
+  if (!name.empty() && name.front() == '/') return std::string(name);
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return std::string(name);
+  std::string path(cwd);
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+OpenedFile OpenRunFile(const std::string& name, bool reads) {
+  OpenedFile opened;
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    opened.error = io_error::kBadFileName;
+    return opened;
+  }
+  int fd = -1;
+  struct stat existing;
+  if (stat(name.c_str(), &existing) == 0 && S_ISFIFO(existing.st_mode)) {
+    // Opened for reading and writing, a FIFO would be a writer of its own
+    // and its end of file would never come: one side only, each waiting
+    // for the other.
+    opened.access = reads ? Access::kReadOnly : Access::kWriteOnly;
+    do {
+      fd = open(name.c_str(), (reads ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+  } else {
+    fd = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  }
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    // An existing file that may not be both read and written: reading only,
+    // or else writing only.
+    const int refused = errno;
+    if (stat(name.c_str(), &existing) == 0) {
+      fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      opened.access = Access::kReadOnly;
+      if (fd < 0) {
+        fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+        opened.access = Access::kWriteOnly;
+      }
+    }
+    if (fd < 0) errno = refused;
+  }
+  if (fd < 0) {
+    opened.error = OpenErrorNumber(errno);
+    return opened;
+  }
+  if (fd <= 2) {
+    // Descriptors 0, 1 and 2 are the console's even when it has closed
+    // them: a file there would take the console's lines and error reports.
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    close(fd);
+    if (moved < 0) {
+      opened.error = io_error::kOpenFailure;
+      return opened;
+    }
+    fd = moved;
+  }
+  struct stat status;
+  opened.regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  opened.handle = fd;
+  return opened;
+}
+
+void CloseFile(FileHandle file) { close(Fd(file)); }
+
+long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
+  for (;;) {
+    const ssize_t got = read(Fd(file), bytes, size);
+    if (got >= 0) return static_cast<long>(got);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A console set non-blocking: no answer yet is no end of the input.
+      AwaitDescriptor(Fd(file), POLLIN);
+      continue;
+    }
+    // A file opened for writing only, or a closed console, cannot be read.
+    error = errno == EBADF ? io_error::kAccessDenied : io_error::kEndOfFile;
+    return -1;
+  }
+}
+
+long WriteBytes(FileHandle file, const char* bytes, std::size_t size) {
+  for (;;) {
+    const ssize_t put = write(Fd(file), bytes, size);
+    if (put > 0) return static_cast<long>(put);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      AwaitDescriptor(Fd(file), POLLOUT);
+      continue;
+    }
+    return -1;
+  }
+}
+
+bool CutFileAt(FileHandle file, std::int64_t length) {
+  return lseek(Fd(file), static_cast<off_t>(length), SEEK_SET) >= 0 &&
+         ftruncate(Fd(file), static_cast<off_t>(length)) == 0;
+}
+
+void CutBack(FileHandle file, std::size_t bytes) {
+  struct stat status;
+  if (bytes == 0 || fstat(Fd(file), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  const off_t end = lseek(Fd(file), 0, SEEK_CUR);
+  const off_t cut = end - static_cast<off_t>(bytes);
+  if (end >= 0 && cut >= 0 && ftruncate(Fd(file), cut) == 0) lseek(Fd(file), cut, SEEK_SET);
+}
+
+void SetUpFloatingPointAndEvents(const FatalEvents& events) {
+  Events = events;
+#if defined(__x86_64__) || defined(__i386__)
+  // MXCSR: flush-to-zero (bit 15) and denormals-are-zero (bit 6).
+  _mm_setcsr(_mm_getcsr() | 0x8040u);
+#elif defined(__aarch64__)
+  // FPCR.FZ: denormal operands and results are taken as zero.
+  unsigned long fpcr;
+  __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr));
+  fpcr |= 1ul << 24;
+  __asm__ volatile("msr fpcr, %0" : : "r"(fpcr));
+#endif
+  feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+
+  Install(SIGFPE, OnFloatingPointTrap);
+  InstallPlain(SIGINT, OnConsoleEvent);
+  InstallPlain(SIGQUIT, OnConsoleEvent);
+  InstallPlain(SIGHUP, OnConsoleEvent);
+  InstallPlain(SIGTERM, OnTermination);
+  // A console whose reader has gone is a write error of the run (38), not
+  // a signal that ends it without a word; so is a file size limit.
+  InstallPlain(SIGPIPE, SIG_IGN);
+  InstallPlain(SIGXFSZ, SIG_IGN);
+}
+
+void WriteStackTrace(FileHandle file) {
+  TraceState state{Fd(file), 0};
+  _Unwind_Backtrace(TraceFrame, &state);
+}
+
+void ExitProcess(int status) { _exit(status); }
+
+void EndAsTerminated() {
+  InstallPlain(SIGTERM, SIG_DFL);
+  sigset_t terminate;
+  sigemptyset(&terminate);
+  sigaddset(&terminate, SIGTERM);
+  sigprocmask(SIG_UNBLOCK, &terminate, nullptr);
+  raise(SIGTERM);
+  _exit(128 + SIGTERM);
+}
+
+}  // namespace morvenda::platform

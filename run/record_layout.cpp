@@ -1,0 +1,17 @@
+#include "run/record_layout.h"
+
+#include <string>
+
+#include "run/io_errors.h"
+#include "run/text_files.h"
+
+namespace morvenda {
+
+void BadLayout(std::string_view layout) {
+  std::string message(FatalMessageText(io_error::kBadLayout));
+  message += ' ';
+  message += layout;
+  FatalWithMessage(io_error::kBadLayout, message);
+}
+
+}  // namespace morvenda

@@ -12,7 +12,7 @@
 namespace morvenda {
 namespace {
 
-constexpr const char* kPointLayout = "(3F18.10)";
+constexpr RecordLayout kPointLayout{"(3F18.10)"};
 
 class DelftShipPoints : public ExportWalkVisitor {
  public:

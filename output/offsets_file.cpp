@@ -13,7 +13,7 @@
 namespace morvenda {
 namespace {
 
-constexpr const char* kPointLayout = "(3F18.10)";
+constexpr RecordLayout kPointLayout{"(3F18.10)"};
 constexpr std::int32_t kBowSplinePoints = 7;
 constexpr std::int32_t kNoPointFound = -1;
 constexpr std::int32_t kNotIncreasing = 1;

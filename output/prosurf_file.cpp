@@ -18,13 +18,14 @@ constexpr const char* kFirstCode = ", b";
 constexpr const char* kInnerCode = ", c";
 constexpr const char* kSecondLastCode = ", s";
 constexpr const char* kLastCode = ", e";
+constexpr RecordLayout kPointLayout{"(F18.10,A1,F18.10,A3)"};
 
 void WriteBlockHeader(double x, std::int32_t count, const char* code) {
   WriteRecord(kProSurfUnit, "(F18.10,A1,I3,A3)", {x, ",", count, code});
 }
 
 void WritePoint(double halfBreadth, double height, const char* code) {
-  WriteRecord(kProSurfUnit, "(F18.10,A1,F18.10,A3)", {halfBreadth, ",", height, code});
+  WriteRecord(kProSurfUnit, kPointLayout, {halfBreadth, ",", height, code});
 }
 
 // Fine points first..last of a fore or bow station, all inner points.

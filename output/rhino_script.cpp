@@ -7,7 +7,7 @@ namespace morvenda {
 
 namespace {
 
-constexpr const char* kPointLayout = "(SP,E16.10,A1,SP,E16.10,A1,SP,E16.10)";
+constexpr RecordLayout kPointLayout{"(SP,E16.10,A1,SP,E16.10,A1,SP,E16.10)"};
 
 void WritePointLine(double x, double halfBreadth, double height) {
   WriteRecord(kRhinoUnit, kPointLayout, {x, ",", halfBreadth, ",", height});

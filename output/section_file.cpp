@@ -16,7 +16,7 @@
 namespace morvenda {
 namespace {
 
-constexpr const char* kNumberLayout = "(E16.10,A1,E16.10)";
+constexpr RecordLayout kNumberLayout{"(E16.10,A1,E16.10)"};
 constexpr std::size_t kTitleWidth = 70;
 constexpr double kZeroBreadthRatio = 1e-8;
 

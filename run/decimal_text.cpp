@@ -1,6 +1,7 @@
 #include "run/decimal_text.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -58,9 +59,33 @@ void RoundHalfEven(Wide& quotient, Wide remainder, Wide denominator) {
   if (twice > denominator || (twice == denominator && (quotient & 1) != 0)) ++quotient;
 }
 
+// Powers of ten below 2^64.
+constexpr std::array<std::uint64_t, 20> kSmallPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
 // m * 2^q * 10^s rounded to a whole number, ties to even; false when the
 // exact quotient does not fit.
-bool RoundScaled(std::uint64_t m, int q, int s, Wide& rounded) {
+inline bool RoundScaled(std::uint64_t m, int q, int s, Wide& rounded) {
+  if (s >= 0 && s <= 19 && q < 0 && q >= -125) {
+    // The usual case, a binary fraction scaled up by a power of ten below
+    // 2^64: the product stays below 2^117, and the remainder is compared
+    // with half the divisor 2^-q.
+    const Wide numerator = static_cast<Wide>(m) * kSmallPowersOfTen[static_cast<std::size_t>(s)];
+    const int shift = -q;
+    Wide quotient = numerator >> shift;
+    const Wide remainder = numerator - (quotient << shift);
+    const Wide half = Wide{1} << (shift - 1);
+    if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
+    rounded = quotient;
+    return true;
+  }
   if (s > kLargestPower || -s > kLargestPower) return false;
   if (s >= 0 && s <= 22 && q < 0 && q >= -125) {
     // The usual case, a binary fraction scaled up: below 2^53 * 10^22 < 2^127.
@@ -90,12 +115,52 @@ bool RoundScaled(std::uint64_t m, int q, int s, Wide& rounded) {
   return true;
 }
 
-// The count digits of n, leading zeros included, into out.
-void PutDigits(std::uint64_t n, int count, char* out) {
-  for (int i = count - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + n % 10);
-    n /= 10;
+// "00" to "99": two digits for one division.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
   }
+  return pairs;
+}();
+
+void PutPair(std::uint32_t pair, char* out) {
+  out[0] = kDigitPairs[2 * pair];
+  out[1] = kDigitPairs[2 * pair + 1];
+}
+
+// The eight digits of n (below 10^8), leading zeros included.
+void PutEightDigits(std::uint32_t n, char* out) {
+  const std::uint32_t high = n / 10000;
+  const std::uint32_t low = n % 10000;
+  PutPair(high / 100, out);
+  PutPair(high % 100, out + 2);
+  PutPair(low / 100, out + 4);
+  PutPair(low % 100, out + 6);
+}
+
+// The count (at most 8) digits of n, leading zeros included.
+void PutShortDigits(std::uint32_t n, int count, char* out) {
+  for (int i = count; i > 0; i -= 2) {
+    if (i == 1) {
+      out[0] = static_cast<char>('0' + n);
+      return;
+    }
+    PutPair(n % 100, out + i - 2);
+    n /= 100;
+  }
+}
+
+// The count digits of n, leading zeros included, into out: eight at a time
+// from the last, in 32 bits.
+void PutDigits(std::uint64_t n, int count, char* out) {
+  while (count > 8) {
+    count -= 8;
+    PutEightDigits(static_cast<std::uint32_t>(n % 100000000), out + count);
+    n /= 100000000;
+  }
+  PutShortDigits(static_cast<std::uint32_t>(n), count, out);
 }
 
 }  // namespace
@@ -122,17 +187,26 @@ bool SignificantDigits(double value, int count, char* digits, int& exponent) {
   return true;
 }
 
-bool PrintFixedForm(double value, int precision, char* out, std::size_t& length) {
+bool FixedDigits(double value, int precision, std::uint64_t& scaled) {
   if (precision < 0 || precision > 18) return false;
   const Binary binary = Decompose(value);
-  if (!binary.zero && !binary.usable) return false;
-  std::uint64_t n = 0;
-  if (!binary.zero) {
-    Wide rounded = 0;
-    if (!RoundScaled(binary.m, binary.q, precision, rounded)) return false;
-    if (rounded >= kPowersOfTen[19]) return false;
-    n = static_cast<std::uint64_t>(rounded);
+  if (binary.zero) {
+    scaled = 0;
+    return true;
   }
+  if (!binary.usable) return false;
+  Wide rounded = 0;
+  if (!RoundScaled(binary.m, binary.q, precision, rounded)) return false;
+  if (rounded >= kPowersOfTen[19]) return false;
+  scaled = static_cast<std::uint64_t>(rounded);
+  return true;
+}
+
+void PutDecimalDigits(std::uint64_t n, int count, char* out) { PutDigits(n, count, out); }
+
+bool PrintFixedForm(double value, int precision, char* out, std::size_t& length) {
+  std::uint64_t n = 0;
+  if (!FixedDigits(value, precision, n)) return false;
   // The digits from the last one, at least one before the point.
   char digits[19];
   char* first = digits + sizeof digits;
@@ -142,7 +216,7 @@ bool PrintFixedForm(double value, int precision, char* out, std::size_t& length)
   } while (n != 0 || digits + sizeof digits - first <= precision);
   const int count = static_cast<int>(digits + sizeof digits - first);
   char* p = out;
-  if (binary.negative) *p++ = '-';
+  if (std::signbit(value)) *p++ = '-';
   const int whole = count - precision;
   std::memcpy(p, first, static_cast<std::size_t>(whole));
   p += whole;

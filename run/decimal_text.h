@@ -9,6 +9,7 @@
 // below.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace morvenda {
 
@@ -16,6 +17,13 @@ namespace morvenda {
 // decimal exponent of the first: value = d.ddd times 10^exponent, as %.*e
 // with count - 1 decimals writes it. No sign.
 bool SignificantDigits(double value, int count, char* digits, int& exponent);
+
+// |value| times 10^precision rounded to a whole number, ties to even, as
+// %.*f rounds it, for precision 0..18 and a result below 10^19.
+bool FixedDigits(double value, int precision, std::uint64_t& scaled);
+
+// The count digits of n, leading zeros included (at most 20).
+void PutDecimalDigits(std::uint64_t n, int count, char* out);
 
 // value as %.*f writes it, sign included, for precision 0..18 and at most
 // 19 digits in all; out has room for kFixedTextRoom characters.

@@ -13,6 +13,26 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr std::uint64_t kPowersOfTenBelow20[19] = {1,
+                                                   10,
+                                                   100,
+                                                   1000,
+                                                   10000,
+                                                   100000,
+                                                   1000000,
+                                                   10000000,
+                                                   100000000,
+                                                   1000000000,
+                                                   10000000000,
+                                                   100000000000,
+                                                   1000000000000,
+                                                   10000000000000,
+                                                   100000000000000,
+                                                   1000000000000000,
+                                                   10000000000000000,
+                                                   100000000000000000,
+                                                   1000000000000000000};
+
 // A value as printf prints it with %.*f or %.*e: correctly rounded, ties to
 // even, in the "C" locale; no allocation for the usual field sizes.
 class Decimal {
@@ -79,6 +99,33 @@ long PrintedExponent(std::string_view text) {
 void PutFixedField(char* field, double value, int width, int digits, bool plus) {
   if (!std::isfinite(value)) return PutAsterisks(field, width);
   if (value == 0.0) value = 0.0;  // an exact negative zero is written as zero
+  std::uint64_t scaled = 0;
+  if (FixedDigits(value, digits, scaled)) {
+    // The digits of |value| times 10^d, at least d + 1 of them; the whole
+    // part is a lone 0 when the value is below 1, and that 0 goes when the
+    // field has no room for it. F.0 prints its point after the digits.
+    int count = digits + 1;
+    while (count < 19 && scaled >= kPowersOfTenBelow20[count]) ++count;
+    const bool negative = std::signbit(value);
+    const bool sign = negative || plus;
+    int length = (sign ? 1 : 0) + count + 1;
+    const bool leadingZero = scaled < kPowersOfTenBelow20[digits];
+    int whole = count - digits;
+    if (leadingZero && length > width) {
+      --length;
+      --whole;
+    }
+    if (length > width) return PutAsterisks(field, width);
+    char* out = field;
+    for (int blank = width - length; blank > 0; --blank) *out++ = ' ';
+    if (sign) *out++ = negative ? '-' : '+';
+    const std::uint64_t power = kPowersOfTenBelow20[digits];
+    PutDecimalDigits(scaled / power, whole, out);
+    out += whole;
+    *out++ = '.';
+    PutDecimalDigits(scaled % power, digits, out);
+    return;
+  }
   Decimal printed;
   std::string_view body = printed.Print(value, std::chars_format::fixed, digits);
   const bool negative = body.front() == '-';
@@ -98,8 +145,9 @@ void PutFixedField(char* field, double value, int width, int digits, bool plus) 
   if (point) *out = '.';
 }
 
-// Ew.d: 0.ddddE+xx, the fraction's first digit non-zero.
-void PutExponentField(char* field, double value, int width, int digits, bool plus) {
+// Ew.d: 0.ddddE+xx, the fraction's first digit non-zero. Zero, a value the
+// exact digits decline and digit counts beyond 17 go the general way.
+void PutExponentFieldGenerally(char* field, double value, int width, int digits, bool plus) {
   if (!std::isfinite(value)) return PutAsterisks(field, width);
   bool negative = false;
   char significant[17];
@@ -159,6 +207,46 @@ void PutExponentField(char* field, double value, int width, int digits, bool plu
   Put(out, std::string_view(exponentText, sizeof exponentText));
 }
 
+void PutExponentField(char* field, double value, int width, int digits, bool plus) {
+  if (digits < 1 || digits > 17 || value == 0.0 || !std::isfinite(value)) {
+    return PutExponentFieldGenerally(field, value, width, digits, plus);
+  }
+  // The layout of the field does not depend on the digits: sign, 0 where
+  // there is room, point, d digits, four positions of exponent.
+  const bool negative = std::signbit(value);
+  const bool sign = negative || plus;
+  int length = (sign ? 1 : 0) + 2 + digits + 4;
+  const bool leadingZero = length <= width;
+  if (!leadingZero) --length;
+  if (length > width) return PutAsterisks(field, width);
+  char* out = field;
+  for (int blank = width - length; blank > 0; --blank) *out++ = ' ';
+  if (sign) *out++ = negative ? '-' : '+';
+  if (leadingZero) *out++ = '0';
+  *out++ = '.';
+  // d significant digits straight into the field, as d.ddd times 10^x,
+  // i.e. 0.dddd times 10^(x+1); a double's exponent has at most three
+  // digits.
+  int x = 0;
+  if (!SignificantDigits(value, digits, out, x)) {
+    return PutExponentFieldGenerally(field, value, width, digits, plus);
+  }
+  out += digits;
+  const int exponent = x + 1;
+  const unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  const char exponentSign = exponent < 0 ? '-' : '+';
+  if (magnitude <= 99) {
+    out[0] = 'E';
+    out[1] = exponentSign;
+  } else {
+    out[0] = exponentSign;
+    out[1] = static_cast<char>('0' + magnitude / 100);
+  }
+  const unsigned lastTwo = magnitude % 100;
+  out[2] = static_cast<char>('0' + lastTwo / 10);
+  out[3] = static_cast<char>('0' + lastTwo % 10);
+}
+
 void PutIntegerField(char* field, std::int32_t value, int width, bool plus) {
   char digits[16];
   char* end = digits;
@@ -170,12 +258,11 @@ void PutIntegerField(char* field, std::int32_t value, int width, bool plus) {
 
 void PutTextField(char* field, std::string_view text, int width) {
   const std::size_t w = static_cast<std::size_t>(width);
-  if (text.size() >= w) {
-    Put(field, text.substr(0, w));
-    return;
-  }
-  std::memset(field, ' ', w - text.size());
-  Put(field + (w - text.size()), text);
+  const std::size_t taken = std::min(text.size(), w);
+  const std::size_t blanks = w - taken;
+  for (std::size_t i = 0; i < blanks; ++i) field[i] = ' ';
+  // Mostly a few characters: a call of memcpy would cost more.
+  for (std::size_t i = 0; i < taken; ++i) field[blanks + i] = text[i];
 }
 
 void PutAsterisks(char* field, int width) {

@@ -35,7 +35,7 @@ struct LayoutField {
 
 class RecordLayout {
  public:
-  static constexpr std::size_t kMaxFields = 32;
+  static constexpr std::size_t kMaxFields = 16;
 
   consteval RecordLayout(const char* text) : RecordLayout(std::string_view(text), 0) {}
   // A layout known only while the program runs.

@@ -131,7 +131,7 @@ void TextUnit::MakeRoom(std::size_t count) {
   // it waits for a flush now, so a handler finds nothing to write in either.
   const std::size_t size =
       std::max(capacity_ == 0 ? kBufferSize : 2 * capacity_, partial + count + 2);
-  std::unique_ptr<char[]> larger = std::make_unique<char[]>(size);
+  std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(size);
   if (partial > 0) std::memcpy(larger.get(), storage_.get(), partial);
   data_.store(larger.get(), std::memory_order_relaxed);
   std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -186,7 +186,7 @@ void TextUnit::FlushQuietly() { WriteOut(true); }
 
 std::size_t TextUnit::Refill(std::size_t count) {
   while (windowEnd_ - windowPos_ < count && !atEnd_) {
-    if (!window_) window_ = std::make_unique<char[]>(kReadChunk);
+    if (!window_) window_ = std::make_unique_for_overwrite<char[]>(kReadChunk);
     // What is left of the window moves to its front, the read goes after it.
     const std::size_t kept = windowEnd_ - windowPos_;
     std::memmove(window_.get(), window_.get() + windowPos_, kept);

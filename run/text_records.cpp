@@ -88,32 +88,24 @@ template <typename Lines>
 void PutRecord(Lines& lines, const RecordLayout& layout, std::span<const RecordItem> items) {
   lines.StartLine();
   bool plus = false;
-  std::size_t next = 0;
-  std::size_t f = 0;
+  const RecordItem* item = items.data();
+  const RecordItem* const end = item + items.size();
   for (;;) {
-    if (f == layout.size()) {
-      if (!layout.takesValues() || next == items.size()) break;
-      lines.StartLine();
-      f = 0;
-    }
-    const LayoutField& field = layout[f++];
-    for (int repeat = 0; repeat < field.count; ++repeat) {
-      switch (field.kind) {
-        case LayoutField::Kind::kNextLine:
-          lines.StartLine();
-          break;
-        case LayoutField::Kind::kPlus:
-          plus = true;
-          break;
-        case LayoutField::Kind::kNoPlus:
-          plus = false;
-          break;
-        default:
-          if (next == items.size()) return lines.Finish();
-          PutField(lines, field, items[next++], plus);
-          break;
+    for (std::size_t f = 0; f < layout.size(); ++f) {
+      const LayoutField& field = layout[f];
+      if (field.TakesValue()) {
+        for (int repeat = field.count; repeat > 0; --repeat) {
+          if (item == end) return lines.Finish();
+          PutField(lines, field, *item++, plus);
+        }
+      } else if (field.kind == LayoutField::Kind::kNextLine) {
+        for (int repeat = field.count; repeat > 0; --repeat) lines.StartLine();
+      } else {
+        plus = field.kind == LayoutField::Kind::kPlus;
       }
     }
+    if (!layout.takesValues() || item == end) break;
+    lines.StartLine();
   }
   lines.Finish();
 }

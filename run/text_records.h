@@ -34,22 +34,30 @@ class RecordItem {
  public:
   enum class Kind { kText, kReal, kInteger };
 
-  RecordItem(std::string_view text) : kind_(Kind::kText), text_(text) {}
-  RecordItem(const char* text) : kind_(Kind::kText), text_(text) {}
-  RecordItem(const std::string& text) : kind_(Kind::kText), text_(text) {}
+  RecordItem(std::string_view text) : kind_(Kind::kText), text_{text.data(), text.size()} {}
+  RecordItem(const char* text) : RecordItem(std::string_view(text)) {}
+  RecordItem(const std::string& text) : RecordItem(std::string_view(text)) {}
   RecordItem(double value) : kind_(Kind::kReal), real_(value) {}
   RecordItem(std::int32_t value) : kind_(Kind::kInteger), integer_(value) {}
 
   Kind kind() const { return kind_; }
-  std::string_view text() const { return text_; }
-  double real() const { return real_; }
-  std::int32_t integer() const { return integer_; }
+  std::string_view text() const {
+    return kind_ == Kind::kText ? std::string_view(text_.data, text_.size) : std::string_view();
+  }
+  double real() const { return kind_ == Kind::kReal ? real_ : 0.0; }
+  std::int32_t integer() const { return kind_ == Kind::kInteger ? integer_ : 0; }
 
  private:
+  struct Text {
+    const char* data;
+    std::size_t size;
+  };
   Kind kind_;
-  std::string_view text_{};
-  double real_ = 0.0;
-  std::int32_t integer_ = 0;
+  union {
+    Text text_;
+    double real_;
+    std::int32_t integer_;
+  };
 };
 
 // Formatting without output, for the writers' tests: the lines of one record,

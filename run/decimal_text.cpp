@@ -79,6 +79,17 @@ inline bool RoundScaled(std::uint64_t m, int q, int s, Wide& rounded) {
     // with half the divisor 2^-q.
     const Wide numerator = static_cast<Wide>(m) * kSmallPowersOfTen[static_cast<std::size_t>(s)];
     const int shift = -q;
+    const std::uint64_t high = static_cast<std::uint64_t>(numerator >> 64);
+    if (shift < 64 && (high >> shift) == 0) {
+      // The quotient within 64 bits: the same in 64-bit operations.
+      const std::uint64_t low = static_cast<std::uint64_t>(numerator);
+      std::uint64_t quotient = (high << (64 - shift)) | (low >> shift);
+      const std::uint64_t remainder = low & ((std::uint64_t{1} << shift) - 1);
+      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+      if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
+      rounded = quotient;
+      return true;
+    }
     Wide quotient = numerator >> shift;
     const Wide remainder = numerator - (quotient << shift);
     const Wide half = Wide{1} << (shift - 1);
@@ -125,42 +136,35 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
-void PutPair(std::uint32_t pair, char* out) {
-  out[0] = kDigitPairs[2 * pair];
-  out[1] = kDigitPairs[2 * pair + 1];
+void PutPair(std::uint32_t pair, char* out) { std::memcpy(out, &kDigitPairs[2 * pair], 2); }
+
+void PutFourDigits(std::uint32_t n, char* out) {
+  PutPair(n / 100, out);
+  PutPair(n % 100, out + 2);
 }
 
-// The eight digits of n (below 10^8), leading zeros included.
-void PutEightDigits(std::uint32_t n, char* out) {
-  const std::uint32_t high = n / 10000;
-  const std::uint32_t low = n % 10000;
-  PutPair(high / 100, out);
-  PutPair(high % 100, out + 2);
-  PutPair(low / 100, out + 4);
-  PutPair(low % 100, out + 6);
-}
-
-// The count (at most 8) digits of n, leading zeros included.
-void PutShortDigits(std::uint32_t n, int count, char* out) {
-  for (int i = count; i > 0; i -= 2) {
-    if (i == 1) {
-      out[0] = static_cast<char>('0' + n);
-      return;
-    }
-    PutPair(n % 100, out + i - 2);
-    n /= 100;
-  }
-}
-
-// The count digits of n, leading zeros included, into out: eight at a time
-// from the last, in 32 bits.
+// The count digits of n, leading zeros included, into out: eight, four,
+// two and one at a time from the last, in 32 bits.
 void PutDigits(std::uint64_t n, int count, char* out) {
-  while (count > 8) {
+  while (count >= 8) {
     count -= 8;
-    PutEightDigits(static_cast<std::uint32_t>(n % 100000000), out + count);
+    const std::uint32_t eight = static_cast<std::uint32_t>(n % 100000000);
     n /= 100000000;
+    PutFourDigits(eight / 10000, out + count);
+    PutFourDigits(eight % 10000, out + count + 4);
   }
-  PutShortDigits(static_cast<std::uint32_t>(n), count, out);
+  std::uint32_t rest = static_cast<std::uint32_t>(n);
+  if (count >= 4) {
+    count -= 4;
+    PutFourDigits(rest % 10000, out + count);
+    rest /= 10000;
+  }
+  if (count >= 2) {
+    count -= 2;
+    PutPair(rest % 100, out + count);
+    rest /= 100;
+  }
+  if (count == 1) out[0] = static_cast<char>('0' + rest);
 }
 
 }  // namespace

@@ -256,15 +256,6 @@ void PutIntegerField(char* field, std::int32_t value, int width, bool plus) {
   if (out != nullptr) std::memcpy(out, digits, static_cast<std::size_t>(end - digits));
 }
 
-void PutTextField(char* field, std::string_view text, int width) {
-  const std::size_t w = static_cast<std::size_t>(width);
-  const std::size_t taken = std::min(text.size(), w);
-  const std::size_t blanks = w - taken;
-  for (std::size_t i = 0; i < blanks; ++i) field[i] = ' ';
-  // Mostly a few characters: a call of memcpy would cost more.
-  for (std::size_t i = 0; i < taken; ++i) field[blanks + i] = text[i];
-}
-
 void PutAsterisks(char* field, int width) {
   std::memset(field, '*', static_cast<std::size_t>(width));
 }

@@ -4,6 +4,7 @@
 // exactly its width of characters: Fw.d, Ew.d, Iw and Aw. A number that does
 // not fit its field, or is not finite, fills it with asterisks.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,8 +19,15 @@ void PutFixedField(char* field, double value, int width, int digits, bool plus);
 void PutExponentField(char* field, double value, int width, int digits, bool plus);
 // Iw: right-aligned, a plus sign under SP.
 void PutIntegerField(char* field, std::int32_t value, int width, bool plus);
-// Aw: right-aligned after blanks, or cut to its first w characters.
-void PutTextField(char* field, std::string_view text, int width);
+// Aw: right-aligned after blanks, or cut to its first w characters. Mostly
+// a few characters, so inline and without a call of memcpy.
+inline void PutTextField(char* field, std::string_view text, int width) {
+  const std::size_t w = static_cast<std::size_t>(width);
+  const std::size_t taken = text.size() < w ? text.size() : w;
+  const std::size_t blanks = w - taken;
+  for (std::size_t i = 0; i < blanks; ++i) field[i] = ' ';
+  for (std::size_t i = 0; i < taken; ++i) field[blanks + i] = text[i];
+}
 void PutAsterisks(char* field, int width);
 
 }  // namespace morvenda

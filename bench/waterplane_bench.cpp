@@ -16,8 +16,7 @@ namespace morvenda {
 namespace {
 
 const std::string kExampleHull = std::string(MORVENDA_EXAMPLES_DIR) + "/MV01IN.TXT";
-const std::string kUSectionHull =
-    std::string(MORVENDA_CASES_DIR) + "/case01/MV59IN.TXT";
+const std::string kUSectionHull = std::string(MORVENDA_CASES_DIR) + "/case01/MV59IN.TXT";
 
 // Reads the hull and runs the steps before the waterplane fit, with the
 // report in a scratch folder. Returns false when the hull is not there or a

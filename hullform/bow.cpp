@@ -64,7 +64,7 @@ void BuildBowOverhangAndStem() {
   SplineShapes shapes;
   std::int32_t fitStatus = 0;
   FitRationalSpline(5, xs, zs, coefficients, shapes, fitStatus);
-  if (fitStatus != 0) {
+  if (fitStatus != kSplineFitOk) {
     StationTable.BowFirstPoint = 100;
   } else {
     double depth = 0.0;

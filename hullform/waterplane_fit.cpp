@@ -20,10 +20,6 @@ namespace morvenda {
 namespace {
 
 constexpr std::int32_t kOrder = 2;
-constexpr double kMatchTolerance = 1e-8;
-constexpr double kStartTolerance = 1e-10;  // a hundredth of the match tolerance
-constexpr double kStepTolerance = 8.881784197001252e-15;
-constexpr double kGradientTolerance = 9.424321830774484e-12;
 constexpr std::int32_t kPassLimit = 2000;
 constexpr double kDifferenceStep = 1e-7;
 constexpr double kMaxStep = 30.0;
@@ -216,7 +212,7 @@ void SolveWaterplane(WaterplaneEvaluation evaluate, std::int32_t& status, bool& 
   TakeResiduals(F);
   double f = Merit(F);
 
-  if (!(LargestResidual(F) < kStartTolerance)) {
+  if (!(LargestResidual(F) < kWaterplaneStartTolerance)) {
     SolverVector xold;
     SolverVector Fold;
     double fold = 0.0;
@@ -259,7 +255,7 @@ void SolveWaterplane(WaterplaneEvaluation evaluate, std::int32_t& status, bool& 
       const WaterplaneSearchOutcome search =
           SearchWaterplaneStep(evaluate, xold, fold, g, p, x, F, f, waterplaneNoMatch, status);
 
-      if (search.evaluated && LargestResidual(F) < kMatchTolerance) {
+      if (search.evaluated && LargestResidual(F) < kWaterplaneMatchTolerance) {
         waterplaneNoMatch = false;
         solved = true;
       } else if (search.stopped) {
@@ -271,7 +267,7 @@ void SolveWaterplane(WaterplaneEvaluation evaluate, std::int32_t& status, bool& 
           for (std::int32_t i = 1; i <= kOrder; ++i) {
             test = std::max(test, std::fabs(g(i)) * std::max(std::fabs(x(i)), 1.0) / den);
           }
-          if (test < kGradientTolerance) {
+          if (test < kWaterplaneGradientTolerance) {
             solved = true;  // spurious convergence
           } else {
             restart = true;
@@ -282,7 +278,7 @@ void SolveWaterplane(WaterplaneEvaluation evaluate, std::int32_t& status, bool& 
         for (std::int32_t i = 1; i <= kOrder; ++i) {
           test = std::max(test, std::fabs(x(i) - xold(i)) / std::max(std::fabs(x(i)), 1.0));
         }
-        if (test < kStepTolerance) {
+        if (test < kWaterplaneStepTolerance) {
           waterplaneNoMatch = true;  // the step vanished
           solved = true;
         } else {

@@ -6,13 +6,28 @@
 // evaluation is a parameter so that the solver can also be driven by a
 // plain function.
 
+#include <cmath>
 #include <cstdint>
 
+#include "run/constants.h"
 #include "run/indexed_array.h"
 
 namespace morvenda {
 
 using SolverVector = IndexedArray<double, 1, 2>;
+
+// The solver's tests, in units of the scaled unknowns: the larger residual
+// against the match tolerance after a line search and against a hundredth
+// of it at the start point; the relative step against the step tolerance;
+// the gradient, when a search stalls after an update, against the geometric
+// mean of the match and step tolerances.
+inline constexpr double kWaterplaneMatchTolerance = 1e-8;
+inline constexpr double kWaterplaneStartTolerance = 0.01 * kWaterplaneMatchTolerance;
+inline constexpr double kWaterplaneStepTolerance = 10.0 * kRoundoffEps;
+inline const double kWaterplaneGradientTolerance =
+    std::sqrt(kWaterplaneMatchTolerance * kWaterplaneStepTolerance);
+static_assert(kWaterplaneStartTolerance == 1e-10);
+static_assert(kWaterplaneStepTolerance == 8.881784197001252e-15);
 
 // One evaluation for the current WaterplaneParam1 and WaterplaneParam2: on
 // success it leaves AwlResidual and LcfResidual and the status 0; on failure

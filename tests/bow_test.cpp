@@ -15,15 +15,14 @@ constexpr double kX40 = 1.0;
 // x = 1.1 and station 41 stands at 3.1 / 3.
 constexpr double kX42 = 1.1;
 constexpr double kX41 = (2.0 * kX40 + kX42) / 3.0;
-constexpr double kF = (kX41 - kX39) / (kX40 - kX39);  // 5/3
 
 double H(int i) { return (i - 100) / 50.0; }
 double Y39(int i) { return 0.1 + 0.2 * H(i); }
 double Y40(int i) { return -0.05 + 0.25 * H(i); }
 double Z39(int i) { return -0.5 * H(i) - 0.1 * H(i) * H(i); }
 double Z40(int i) { return -0.55 * H(i) - 0.1 * H(i) * H(i); }
-// Station 41 on the lines through stations 39 and 40: it crosses the
-// centre plane between points 126 and 127.
+// Station 41 on the lines through stations 39 and 40, 5/3 of the way from
+// 39 to 40: it crosses the centre plane between points 126 and 127.
 double Y41(int i) { return -0.15 + (0.85 / 3.0) * H(i); }
 double Z41(int i) { return -(0.5 + 0.25 / 3.0) * H(i) - 0.1 * H(i) * H(i); }
 

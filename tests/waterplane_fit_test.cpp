@@ -10,14 +10,13 @@
 #include "hullform/hull_form.h"
 #include "hullform/qr_factors.h"
 #include "hullform/waterplane_solver.h"
+#include "run/constants.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "tests/case_hull.h"
 
 namespace morvenda {
 namespace {
-
-constexpr double kEps = 8.881784197001252e-16;  // 2^-50
 
 // --- Factor operations -------------------------------------------------------
 
@@ -224,7 +223,7 @@ void EvaluateModel(std::int32_t& status) {
 
 void UseModel(const Model& model, double scale1 = 1.0, double scale2 = 1.0) {
   ResetRecordsForTest();
-  HullParameters.RoundoffEps = kEps;
+  HullParameters.RoundoffEps = kRoundoffEps;
   WaterplaneFit.WaterplaneScale1 = scale1;
   WaterplaneFit.WaterplaneScale2 = scale2;
   gModel = model;
@@ -380,7 +379,7 @@ TEST(WaterplaneSearch, VanishingFactorReturnsToTheOldPointWithTheLastTrialsResid
   EXPECT_EQ(run.F(1), 2.0);
   EXPECT_EQ(run.f, 2.0);
   // The last trial lay within 100 RoundoffEps of the old point.
-  EXPECT_LT(1.0 - gCalls.back().first, 100.0 * kEps);
+  EXPECT_LT(1.0 - gCalls.back().first, 100.0 * kRoundoffEps);
   EXPECT_GT(gCalls.size(), 10u);
 }
 
@@ -412,6 +411,11 @@ TEST(WaterplaneSearch, RejectedLastTrialLeaves1e10InTheRecords) {
   EXPECT_EQ(WaterplaneFit.AwlResidual, 1e10);
   EXPECT_EQ(WaterplaneFit.LcfResidual, 1e10);
   EXPECT_EQ(run.f, 1e20);
+}
+
+TEST(WaterplaneSolver, TolerancesFormedFromRoundoffAreTheirDecimalsToTheBit) {
+  EXPECT_EQ(kWaterplaneStepTolerance, 8.881784197001252e-15);
+  EXPECT_EQ(kWaterplaneGradientTolerance, 9.424321830774484e-12);
 }
 
 struct SolveRun {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hullform/hull_form.h"
+#include "hullform/section_family.h"
 #include "run/records.h"
 #include "run/text_records.h"
 #include "tests/case_loader.h"

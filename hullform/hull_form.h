@@ -6,11 +6,9 @@
 
 #include <cstdint>
 
-#include "run/indexed_array.h"
+#include "hullform/station_breadths.h"
 
 namespace morvenda {
-
-using StationBreadths = IndexedArray<double, 0, 40>;
 
 // The driver: steps S1..S9 in their order; status 0 on entry (AbortFlag).
 void GenerateHullForm(std::int32_t& status);
@@ -50,18 +48,8 @@ double EvaluatePolynomialAreaCurve(double x0);
 void FitFullFormAreaCurve(double aLo, double aHi, double tol, double eps, std::int32_t& status);
 double EvaluateFullFormAreaCurve(double a);
 
-// Section family, station placement and residuals (one evaluation of the
-// waterplane fit). BuildSectionFamily builds the whole family at the two
-// waterplane parameters; the fit instead prepares what does not depend on
-// them once, evaluates each trial on that, and builds the fore stations'
-// points at the end.
-void BuildSectionFamily(double& awlResidual, double& lcfResidual, StationBreadths& waterlineBreadth,
-                        std::int32_t& status);
-void PrepareSectionFamily(std::int32_t& status);
-void EvaluateSectionTrial(double& awlResidual, double& lcfResidual,
-                          StationBreadths& waterlineBreadth, std::int32_t& status);
-void BuildForeStationPoints(StationBreadths& waterlineBreadth);
-void FitUSection(double exponent, std::int32_t k, std::int32_t& status);
+// Depth z in the main section's fine points: the point j above it (searched
+// from fore station k's first point on) and the fraction f towards j + 1.
 void LocateMainSectionDepth(double z, std::int32_t k, std::int32_t& j, double& f);
 void SolveCubicInBracket(double x1, double x2, double& root, double c3, double c2, double c1,
                          double c0, double target, double xacc, std::int32_t& status);

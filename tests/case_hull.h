@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hullform/hull_form.h"
+#include "hullform/section_family.h"
 #include "run/records.h"
 #include "run/text_records.h"
 #include "tests/case_loader.h"

@@ -9,6 +9,7 @@
 
 #include "hullform/hull_form.h"
 #include "hullform/qr_factors.h"
+#include "hullform/section_family.h"
 #include "hullform/waterplane_solver.h"
 #include "run/constants.h"
 #include "run/records.h"
@@ -639,28 +640,28 @@ TEST(FitWaterplane, MatchesAUSectionCaseAndLeavesTheRecordsAtTheSolution) {
   EXPECT_EQ(WaterplaneFit.WaterlineBreadth(20), HullParameters.Bwl);
 }
 
-// Counts the real section family's evaluations and rejections.
-int gFamilyCalls = 0;
-int gFamilyRejections = 0;
-void CountedFamily(std::int32_t& status) {
-  ++gFamilyCalls;
-  BuildSectionFamily(WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
-                     WaterplaneFit.WaterlineBreadth, status);
-  if (status != 0) ++gFamilyRejections;
-}
-
 TEST(FitWaterplane, TrialsThatCannotBePlacedAreRejectedAndTheFitGoesOn) {
   testing::CaseHull hull("case01");
   ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
-  gFamilyCalls = 0;
-  gFamilyRejections = 0;
+  SectionFamilyParts family;
   std::int32_t status = 0;
+  PrepareSectionFamily(family, status);
+  ASSERT_EQ(status, 0);
+  // The real section family, its trials and rejections counted.
+  int trials = 0;
+  int rejections = 0;
+  const WaterplaneEvaluation counted = [&](std::int32_t& trialStatus) {
+    ++trials;
+    EvaluateSectionTrial(family, WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
+                         WaterplaneFit.WaterlineBreadth, trialStatus);
+    if (trialStatus != 0) ++rejections;
+  };
   bool noMatch = true;
-  hull.Run([&] { SolveWaterplane(&CountedFamily, status, noMatch); });
+  hull.Run([&] { SolveWaterplane(counted, status, noMatch); });
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(noMatch);
-  EXPECT_GT(gFamilyRejections, 0);
-  EXPECT_LT(gFamilyCalls, 100);
+  EXPECT_GT(rejections, 0);
+  EXPECT_LT(trials, 100);
 }
 
 TEST(FitWaterplane, StopsWithTheFlagOnTheUnmatchedCase) {

@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "hullform/hull_form.h"
+#include "hullform/hull_form_steps.h"
 #include "hullform/section_family.h"
+#include "hullform/waterplane_fit.h"
 #include "run/records.h"
 #include "run/text_records.h"
 #include "tests/case_loader.h"
@@ -34,13 +35,9 @@ bool PrepareHull(const std::string& path) {
   }
   testing::LoadCaseRecords(path);
   std::int32_t status = 0;
-  FitMainSection(status);
-  if (status == 0) FitSectionalAreaCurve(HullParameters.RoundoffEps, status);
-  if (status == 0) SetDeckValues(status);
-  if (status != 0) return false;
-  SetTransomHeight();
-  SetWaterplaneScales();
-  return true;
+  HullFormProgress progress;
+  GenerateHullFormThrough(HullFormStep::kWaterplaneScales, progress, status);
+  return status == 0;
 }
 
 void BM_BuildSectionFamily(benchmark::State& state, const std::string& path) {

@@ -1,10 +1,8 @@
-// The bow overhang forward of the DWL's end: stations 41 and 42, the stem
-// point of station 41 on the centre plane and the two stem-top points.
+#include "hullform/bow.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "hullform/hull_form.h"
 #include "run/records.h"
 #include "spline/rational_spline.h"
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "hullform/hull_form.h"
+#include "hullform/main_section.h"
+#include "hullform/station_breadths.h"
 #include "hullform/station_placement.h"
 #include "run/indexed_array.h"
 #include "run/records.h"

@@ -6,11 +6,12 @@
 // the first trial, and handed to every trial and to the final build of the
 // fore stations' points.
 
+#include "hullform/waterplane_fit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/hull_form.h"
 #include "hullform/qr_factors.h"
 #include "hullform/section_family.h"
 #include "hullform/waterplane_solver.h"

@@ -1,9 +1,11 @@
+#include "hullform/area_curve.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
 
-#include "hullform/hull_form.h"
+#include "hullform/full_form_curve.h"
 #include "run/constants.h"
 #include "run/records.h"
 #include "run/status.h"

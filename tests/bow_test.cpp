@@ -1,8 +1,10 @@
+#include "hullform/bow.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "hullform/hull_form.h"
+#include "hullform/hull_form_steps.h"
 #include "run/records.h"
 #include "tests/case_hull.h"
 
@@ -165,8 +167,7 @@ class GeneratedBow : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GeneratedBow, OverhangAndStemOfAReferenceHull) {
   testing::CaseHull hull(GetParam());
-  ASSERT_EQ(hull.GenerateUpToTopsides(), 0);
-  ASSERT_EQ(hull.BuildStations(0), 0);
+  ASSERT_EQ(hull.RunThrough(HullFormStep::kStationsAndStern), 0);
   const auto& x = StationTable.StationX;
   const auto& fineY = FineSections.FineY;
 

@@ -1,3 +1,5 @@
+#include "hullform/main_section.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <ostream>
 
 #include "hullform/brent.h"
-#include "hullform/hull_form.h"
 #include "run/constants.h"
 #include "run/records.h"
 #include "run/status.h"

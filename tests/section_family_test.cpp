@@ -1,3 +1,4 @@
+
 #include "hullform/section_family.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+#include "hullform/waterplane_fit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "hullform/hull_form.h"
 #include "hullform/qr_factors.h"
 #include "hullform/section_family.h"
 #include "hullform/waterplane_solver.h"

@@ -46,10 +46,11 @@ struct WaterplaneSearchOutcome {
   bool evaluated = false;  // at least one trial was evaluated
 };
 
-// The bounded backtracking line search from xold along p (p is limited to
-// length 30 and shortened by the bound keeping in place). x, F and f are the
-// point, residuals and merit value it ends on; a trial that the evaluation
-// rejects counts as residuals 1e10, with the status cleared.
+// One pass's line search, public for tests: the bounded backtracking line
+// search from xold along p (p is limited to length 30 and shortened by the
+// bound keeping in place). x, F and f are the point, residuals and merit
+// value it ends on; a trial that the evaluation rejects counts as residuals
+// 1e10, with the status cleared.
 WaterplaneSearchOutcome SearchWaterplaneStep(const WaterplaneEvaluation& evaluate,
                                              const SolverVector& xold, double fold,
                                              const SolverVector& g, SolverVector& p,

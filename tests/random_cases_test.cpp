@@ -283,6 +283,7 @@ TEST(RandomCases, EveryRunEndsAsWithTheReferenceBinary) {
               static_cast<unsigned long long>(settings.seed), first, last - 1,
               settings.binary.c_str(), settings.reference.c_str());
   int differing = 0;
+  std::map<std::string, int> tally;
   for (int index = first; index < last; ++index) {
     const GeneratedCase c = GenerateCase(settings.seed, index);
     const ScratchDir dir;
@@ -295,6 +296,7 @@ TEST(RandomCases, EveryRunEndsAsWithTheReferenceBinary) {
     ASSERT_GT(referencePid, 0) << "fork failed";
     const Outcome outcome = Wait(pid, dir.path(), settings.timeoutSeconds);
     const Outcome expected = Wait(referencePid, referenceDir.path(), settings.timeoutSeconds);
+    ++tally[OutcomeName(outcome)];
     const bool same =
         outcome.timedOut == expected.timedOut && outcome.status == expected.status &&
         outcome.out == expected.out &&
@@ -307,7 +309,11 @@ TEST(RandomCases, EveryRunEndsAsWithTheReferenceBinary) {
                   << "): " << OutcomeName(outcome) << ", the reference " << OutcomeName(expected)
                   << "\n  generator: " << c.notes;
   }
-  std::printf("random cases: %d differing from the reference\n", differing);
+  std::string summary;
+  for (const auto& [name, count] : tally) {
+    summary += " " + name + ": " + std::to_string(count) + ";";
+  }
+  std::printf("random cases: %d differing from the reference;%s\n", differing, summary.c_str());
 }
 
 }  // namespace

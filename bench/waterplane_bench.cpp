@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "hullform/hull_form.h"
+#include "hullform/hull_form_steps.h"
+#include "hullform/section_family.h"
+#include "hullform/waterplane_fit.h"
 #include "run/records.h"
 #include "run/text_records.h"
 #include "tests/case_loader.h"
@@ -16,8 +18,7 @@ namespace morvenda {
 namespace {
 
 const std::string kExampleHull = std::string(MORVENDA_EXAMPLES_DIR) + "/MV01IN.TXT";
-const std::string kUSectionHull =
-    std::string(MORVENDA_CASES_DIR) + "/case01/MV59IN.TXT";
+const std::string kUSectionHull = std::string(MORVENDA_CASES_DIR) + "/case01/MV59IN.TXT";
 
 // Reads the hull and runs the steps before the waterplane fit, with the
 // report in a scratch folder. Returns false when the hull is not there or a
@@ -34,13 +35,9 @@ bool PrepareHull(const std::string& path) {
   }
   testing::LoadCaseRecords(path);
   std::int32_t status = 0;
-  FitMainSection(status);
-  if (status == 0) FitSectionalAreaCurve(HullParameters.RoundoffEps, status);
-  if (status == 0) SetDeckValues(status);
-  if (status != 0) return false;
-  SetTransomHeight();
-  SetWaterplaneScales();
-  return true;
+  HullFormProgress progress;
+  GenerateHullFormThrough(HullFormStep::kWaterplaneScales, progress, status);
+  return status == 0;
 }
 
 void BM_BuildSectionFamily(benchmark::State& state, const std::string& path) {

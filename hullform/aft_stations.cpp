@@ -1,11 +1,10 @@
-// Hydrostatic sums along the hull and the aft stations 19..4, each a scaled
-// image of the main section (station 20).
+#include "hullform/aft_stations.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/aft_section_image.h"
 #include "hullform/hull_form.h"
+#include "hullform/station_breadths.h"
 #include "run/records.h"
 
 namespace morvenda {

@@ -1,12 +1,10 @@
-// The sectional area curve: the half maximum-section area and half volume,
-// the position X0 of the maximum section that puts the curve's centroid at
-// LCB, and the choice between the polynomial and the full-form curve.
+#include "hullform/area_curve.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "hullform/brent.h"
-#include "hullform/hull_form.h"
+#include "hullform/full_form_curve.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"
@@ -59,6 +57,9 @@ double EvaluatePolynomialAreaCurve(double x0) {
   return SectionalAreaCurve.SacLcb - XAft - 0.5 * HullParameters.Lwl - HullParameters.LCB;
 }
 
+namespace {
+
+// X0 between x1 and x2 where the polynomial curve's centroid lies at LCB.
 void FindMaxSectionPosition(double x1, double x2, double tol, std::int32_t maxit, double eps,
                             std::int32_t& status) {
   double x0 = 0.0;
@@ -68,6 +69,8 @@ void FindMaxSectionPosition(double x1, double x2, double tol, std::int32_t maxit
   if (status != status::kSuccess) return;
   EvaluatePolynomialAreaCurve(x0);
 }
+
+}  // namespace
 
 void FitSectionalAreaCurve(double eps, std::int32_t& status) {
   const double b = MainSection.HalfBwl;

@@ -1,10 +1,8 @@
-// The bow overhang forward of the DWL's end: stations 41 and 42, the stem
-// point of station 41 on the centre plane and the two stem-top points.
+#include "hullform/bow.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "hullform/hull_form.h"
 #include "run/records.h"
 #include "spline/rational_spline.h"
 
@@ -64,7 +62,7 @@ void BuildBowOverhangAndStem() {
   SplineShapes shapes;
   std::int32_t fitStatus = 0;
   FitRationalSpline(5, xs, zs, coefficients, shapes, fitStatus);
-  if (fitStatus != 0) {
+  if (fitStatus != kSplineFitOk) {
     StationTable.BowFirstPoint = 100;
   } else {
     double depth = 0.0;

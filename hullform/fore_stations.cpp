@@ -1,12 +1,13 @@
-// The last step of the hull generation, and its first two parts: the topsides
-// of the fore stations, their 31-point sections and the section integrals.
-
 #include "hullform/fore_stations.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/hull_form.h"
+#include "hullform/aft_stations.h"
+#include "hullform/bow.h"
+#include "hullform/main_section.h"
+#include "hullform/station_breadths.h"
+#include "hullform/stern.h"
 #include "run/records.h"
 
 namespace morvenda {

@@ -1,14 +1,25 @@
 #pragma once
 
-// The first two steps of BuildStationsAndStern, on their own so that tests
-// can look at the hull between them.
+// The last step of the hull generation, and its first two parts: the topsides
+// of the fore stations, their 31-point sections and the section integrals.
+
+#include <cstdint>
+
+#include "hullform/station_breadths.h"
 
 namespace morvenda {
 
-// Fine points 101..150 of station 20 from curve 2 and of station 40 from
-// curve 3 (station 40's are the raw bow shape until the next step).
-void BuildEndStationTopsides();
+// The last step: status 0 on entry, then the fore-station topsides and
+// sections, the bow overhang and stem, the hydrostatic sums with the aft
+// stations, and the stern with the overhang stations (status 1-3 or 100).
+void BuildStationsAndStern(StationBreadths& waterlineBreadth, bool autoTransom,
+                           std::int32_t& status);
 
+// The first two parts of the last step, public so that tests can look at
+// the hull between them.
+// Fine points 101..150 of station 20 from curve 2 and of station 40 from
+// curve 3 (station 40's are the raw bow shape until the next part).
+void BuildEndStationTopsides();
 // Stations 20..40 in increasing order: topsides blended between stations 20
 // and 40, the 31-point sections, and the running area, girth and moment.
 void BuildForeStationSections();

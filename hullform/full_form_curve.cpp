@@ -1,12 +1,8 @@
-// The full-form area curve of full hulls: y(u) = 1 - u^3 / ((1 - u) a + 1)
-// over the run u from the maximum section (0) to the end of the waterline
-// (1), with the half section area HalfMaxArea y^2. Its parameter a is fitted
-// so that the area of y^2 over the run equals CP.
+#include "hullform/full_form_curve.h"
 
 #include <cstdint>
 
 #include "hullform/brent.h"
-#include "hullform/hull_form.h"
 #include "run/records.h"
 #include "run/status.h"
 

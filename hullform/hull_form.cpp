@@ -1,6 +1,7 @@
-// The hull-form driver: the nine steps in their fixed order, each run only
-// when every step before it succeeded. The deck values, the transom constant
-// and the messages around the waterplane solver are the driver's own.
+// The hull-form driver: the steps of HullFormStep (hullform/hull_form_steps.h)
+// in their fixed order, each run only when every step before it succeeded.
+// The deck values, the transom constant, the solver's scales and the
+// messages around the waterplane fit are the driver's own.
 
 #include "hullform/hull_form.h"
 
@@ -8,11 +9,66 @@
 #include <cmath>
 #include <cstdint>
 
+#include "hullform/area_curve.h"
+#include "hullform/fore_stations.h"
+#include "hullform/hull_form_steps.h"
+#include "hullform/main_section.h"
+#include "hullform/station_breadths.h"
+#include "hullform/topsides.h"
+#include "hullform/waterplane_fit.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"
 
 namespace morvenda {
+
+namespace {
+
+void SetWaterplaneScales() {
+  WaterplaneFit.WaterplaneScale1 = 0.4;
+  WaterplaneFit.WaterplaneScale2 = 1.0 / (3.5 + HullParameters.SternInput);
+}
+
+// One step of the generation, by its name; the transom step hands
+// AutoTransom on to the last step in progress.
+void RunHullFormStep(HullFormStep step, HullFormProgress& progress, std::int32_t& status) {
+  switch (step) {
+    case HullFormStep::kMainSection:
+      FitMainSection(status);
+      break;
+    case HullFormStep::kAreaCurve:
+      FitSectionalAreaCurve(HullParameters.RoundoffEps, status);
+      break;
+    case HullFormStep::kDeckValues:
+      SetDeckValues(status);
+      break;
+    case HullFormStep::kTransom:
+      progress.autoTransom = SetTransomHeight();
+      break;
+    case HullFormStep::kWaterplaneScales:
+      SetWaterplaneScales();
+      break;
+    case HullFormStep::kWaterplaneFit: {
+      bool waterplaneNoMatch = false;
+      FitWaterplane(status, waterplaneNoMatch);
+      ReportWaterplaneFit(waterplaneNoMatch, status);
+      break;
+    }
+    case HullFormStep::kTopsides:
+      FitTopsides(status);
+      break;
+    case HullFormStep::kStationsAndStern:
+      BuildStationsAndStern(WaterplaneFit.WaterlineBreadth, progress.autoTransom, status);
+      if (status != status::kSuccess) {
+        WriteFreeForm(kConsoleUnit, {"Fairing at stern impossible"});
+      }
+      break;
+    case HullFormStep::kDone:
+      break;
+  }
+}
+
+}  // namespace
 
 void SetDeckValues(std::int32_t& status) {
   MainSection.HalfBdeck = 0.5 * HullParameters.Bdeck;
@@ -40,11 +96,6 @@ bool SetTransomHeight() {
   return false;
 }
 
-void SetWaterplaneScales() {
-  WaterplaneFit.WaterplaneScale1 = 0.4;
-  WaterplaneFit.WaterplaneScale2 = 1.0 / (3.5 + HullParameters.SternInput);
-}
-
 void ReportWaterplaneFit(bool waterplaneNoMatch, std::int32_t& status) {
   if (status == status::kSuccess && !waterplaneNoMatch) return;
   WriteFreeForm(kConsoleUnit, {});
@@ -59,38 +110,18 @@ void ReportWaterplaneFit(bool waterplaneNoMatch, std::int32_t& status) {
   status = status::kWaterplaneNoMatch;
 }
 
-void GenerateHullForm(std::int32_t& status) {
-  // S1-S3: main section and its warnings.
-  FitMainSection(status);
-  if (status != status::kSuccess) return;
-
-  // S4: sectional area curve.
-  FitSectionalAreaCurve(HullParameters.RoundoffEps, status);
-  if (status != status::kSuccess) return;
-
-  // S5: deck values and depth check.
-  SetDeckValues(status);
-  if (status != status::kSuccess) return;
-
-  // S6: transom constant.
-  const bool autoTransom = SetTransomHeight();
-
-  // S7: waterplane fit.
-  SetWaterplaneScales();
-  bool waterplaneNoMatch = false;
-  FitWaterplane(status, waterplaneNoMatch);
-  ReportWaterplaneFit(waterplaneNoMatch, status);
-  if (status != status::kSuccess) return;
-
-  // S8: topsides of the main section and the bow.
-  FitTopsides(status);
-  if (status != status::kSuccess) return;
-
-  // S9: stations, bow, hydrostatics, stern and transom.
-  BuildStationsAndStern(WaterplaneFit.WaterlineBreadth, autoTransom, status);
-  if (status != status::kSuccess) {
-    WriteFreeForm(kConsoleUnit, {"Fairing at stern impossible"});
+void GenerateHullFormThrough(HullFormStep last, HullFormProgress& progress, std::int32_t& status) {
+  while (status == status::kSuccess && progress.next <= last &&
+         progress.next != HullFormStep::kDone) {
+    const HullFormStep step = progress.next;
+    progress.next = static_cast<HullFormStep>(static_cast<int>(step) + 1);
+    RunHullFormStep(step, progress, status);
   }
+}
+
+void GenerateHullForm(std::int32_t& status) {
+  HullFormProgress progress;
+  GenerateHullFormThrough(HullFormStep::kStationsAndStern, progress, status);
 }
 
 }  // namespace morvenda

@@ -1,12 +1,9 @@
-// The main section, station 20: its frame values, the shape parameter k of
-// its underwater curve (curve 1) so that the area coefficient equals CM, and
-// the warnings when it comes out hollow at the keel or at the DWL.
+#include "hullform/main_section.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "hullform/brent.h"
-#include "hullform/hull_form.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"

@@ -1,17 +1,4 @@
-// The section family of the waterplane fit: the main section (station 20)
-// at its fine points, the fore stations 21..39 cut from its lower part (with
-// a U-shaped bottom when U_SEC > 1), station 40 without breadth, and the
-// scales, breadth factors and half areas of the aft stations 5..19. The
-// stations are then placed along the hull and the waterplane checked.
-//
-// Only the breadth scales of the fore stations (from WaterplaneParam1) and
-// the breadth factors of the aft stations (from WaterplaneParam2) change
-// from one trial of the fit to the next. PrepareSectionFamily builds the
-// rest once; a trial then works out only the DWL breadths and half areas
-// the placement needs, with the very operations of the point-by-point
-// build, so its numbers are the built stations' to the last bit.
-// BuildForeStationPoints builds the fore stations' points once the fit is
-// done.
+#include "hullform/section_family.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +6,8 @@
 #include <cstdint>
 
 #include "hullform/hull_form.h"
+#include "hullform/main_section.h"
+#include "hullform/station_breadths.h"
 #include "hullform/station_placement.h"
 #include "run/indexed_array.h"
 #include "run/records.h"
@@ -177,43 +166,9 @@ void BuildBowEndStation() {
   StationTable.SectionArea(40) = 0.0;
 }
 
-// One step of a U station's half area, going down from the DWL: the plain
-// cut's area at a point, or the strip of the U curve below the point above.
-struct AreaStep {
-  bool addsStrip = false;
-  double a = 0.0;  // the point's area before the scale, or the strip's mean breadth
-  double b = 0.0;  // the strip's depth
-};
-
-// What a fore station keeps from trial to trial; only its scale S changes.
-struct ForeStationParts {
-  double cutBreadth = 0.0;  // station 20's half-breadth at the cut point
-  double dwlBreadth = 0.0;  // the DWL half-breadth before the scale
-  double area = 0.0;        // plain cut: the half area before the scale
-  // U bottom: the half area down to the keel point, DWL first; a plain
-  // point only where the next strip or the result needs it.
-  double areaAbove = 0.0;
-  std::int32_t stepCount = 0;
-  std::array<AreaStep, 101> steps{};
-  IndexedArray<double, 1, 7> curve;
-};
-
-// What an aft station keeps; only its breadth factor changes.
-struct AftStationParts {
-  double area = 0.0;        // half area of the scaled section
-  double dwlBreadth = 0.0;  // station 20's half-breadth at the depth scaled onto the DWL
-};
-
-struct SectionFamilyParts {
-  IndexedArray<ForeStationParts, 21, 39> fore;
-  IndexedArray<AftStationParts, 5, 19> aft;
-};
-
-SectionFamilyParts Parts;
-
-// Breadth scale of fore station k for the trial parameter F.
-double ForeStationScale(double F, std::int32_t k) {
-  const double shrink = 1.0 - F * Parts.fore(k).cutBreadth / MainSection.HalfBwl;
+// Breadth scale of a fore station for the trial parameter F.
+double ForeStationScale(const ForeStationParts& parts, double F) {
+  const double shrink = 1.0 - F * parts.cutBreadth / MainSection.HalfBwl;
   return shrink * shrink;
 }
 
@@ -265,13 +220,13 @@ double UStationArea(const ForeStationParts& parts, double S) {
 
 // Aft stations 19..5: a uniform scale of station 20 about the point
 // TransomHeight above the DWL; the breadth factor is the trial's.
-void KeepAftStationScales() {
+void KeepAftStationScales(IndexedArray<AftStationParts, 5, 19>& aftParts) {
   const double T = MainSection.SectionTcb;
   const double th = StationTable.TransomHeight;
   const auto& fineY = FineSections.FineY;
   const auto& fineArea = SectionIntegrals.FineArea;
   for (std::int32_t k = 19; k >= 5; --k) {
-    AftStationParts& parts = Parts.aft(k);
+    AftStationParts& parts = aftParts(k);
     const double S = (th + SpacingTables.KeelDepth(k)) / (T + th);
     StationTable.SectionScale(k) = S;
     StationTable.SectionScaleSq(k) = S * S;
@@ -287,12 +242,12 @@ void KeepAftStationScales() {
 
 }  // namespace
 
-void PrepareSectionFamily(std::int32_t& status) {
+void PrepareSectionFamily(SectionFamilyParts& family, std::int32_t& status) {
   BuildMainSectionPoints();
   const bool uSections = HullParameters.U_SEC > 1.0;
   for (std::int32_t k = 21; k <= 39; ++k) {
     const std::int32_t j0 = 5 * (k - 20);
-    ForeStationParts& parts = Parts.fore(k);
+    ForeStationParts& parts = family.fore(k);
     parts.cutBreadth = FineSections.FineY(j0, 20);
     if (uSections) {
       FitUSection(HullParameters.U_SEC, k, status);
@@ -304,17 +259,18 @@ void PrepareSectionFamily(std::int32_t& status) {
     }
   }
   BuildBowEndStation();
-  KeepAftStationScales();
+  KeepAftStationScales(family.aft);
 }
 
-void EvaluateSectionTrial(double& awlResidual, double& lcfResidual,
-                          StationBreadths& waterlineBreadth, std::int32_t& status) {
+void EvaluateSectionTrial(const SectionFamilyParts& family, double& awlResidual,
+                          double& lcfResidual, StationBreadths& waterlineBreadth,
+                          std::int32_t& status) {
   const double F = WaterplaneFit.WaterplaneParam1;
   StationTable.SectionScale(40) = (1.0 - F) * (1.0 - F);
   const bool uSections = HullParameters.U_SEC > 1.0;
   for (std::int32_t k = 21; k <= 39; ++k) {
-    const ForeStationParts& parts = Parts.fore(k);
-    const double S = ForeStationScale(F, k);
+    const ForeStationParts& parts = family.fore(k);
+    const double S = ForeStationScale(parts, F);
     StationTable.SectionScale(k) = S;
     waterlineBreadth(k) = 2.0 * (parts.dwlBreadth * S);
     StationTable.SectionArea(k) = uSections ? UStationArea(parts, S) : S * parts.area;
@@ -323,7 +279,7 @@ void EvaluateSectionTrial(double& awlResidual, double& lcfResidual,
   const double q = WaterplaneFit.WaterplaneParam2;
   const double halfMaxArea = SectionalAreaCurve.HalfMaxArea;
   for (std::int32_t k = 19; k >= 5; --k) {
-    const AftStationParts& parts = Parts.aft(k);
+    const AftStationParts& parts = family.aft(k);
     const double factor = (1.0 + q) * halfMaxArea / (q * parts.area + halfMaxArea);
     StationTable.BreadthFactor(k) = factor;
     StationTable.SectionArea(k) = parts.area * factor;
@@ -333,14 +289,14 @@ void EvaluateSectionTrial(double& awlResidual, double& lcfResidual,
   PlaceStationsAndResiduals(awlResidual, lcfResidual, waterlineBreadth, status);
 }
 
-void BuildForeStationPoints(StationBreadths& waterlineBreadth) {
+void BuildForeStationPoints(const SectionFamilyParts& family, StationBreadths& waterlineBreadth) {
   const double F = WaterplaneFit.WaterplaneParam1;
   const bool uSections = HullParameters.U_SEC > 1.0;
   for (std::int32_t k = 21; k <= 39; ++k) {
     const std::int32_t j0 = 5 * (k - 20);
-    const double S = ForeStationScale(F, k);
+    const double S = ForeStationScale(family.fore(k), F);
     if (uSections) {
-      BuildUForeStation(k, j0, S, Parts.fore(k).curve, waterlineBreadth);
+      BuildUForeStation(k, j0, S, family.fore(k).curve, waterlineBreadth);
     } else {
       BuildPlainForeStation(k, j0, S, waterlineBreadth);
     }
@@ -349,10 +305,11 @@ void BuildForeStationPoints(StationBreadths& waterlineBreadth) {
 
 void BuildSectionFamily(double& awlResidual, double& lcfResidual, StationBreadths& waterlineBreadth,
                         std::int32_t& status) {
-  PrepareSectionFamily(status);
+  SectionFamilyParts family;
+  PrepareSectionFamily(family, status);
   if (status != status::kSuccess) return;
-  EvaluateSectionTrial(awlResidual, lcfResidual, waterlineBreadth, status);
-  BuildForeStationPoints(waterlineBreadth);
+  EvaluateSectionTrial(family, awlResidual, lcfResidual, waterlineBreadth, status);
+  BuildForeStationPoints(family, waterlineBreadth);
 }
 
 void FitUSection(double exponent, std::int32_t k, std::int32_t& status) {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/hull_form.h"
+#include "hullform/station_breadths.h"
 #include "run/records.h"
 #include "run/status.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "hullform/hull_form.h"
+#include "hullform/station_breadths.h"
 
 namespace morvenda {
 
@@ -15,5 +15,11 @@ namespace morvenda {
 // residuals.
 void PlaceStationsAndResiduals(double& awlResidual, double& lcfResidual,
                                StationBreadths& waterlineBreadth, std::int32_t& status);
+
+// For tests: the root of c3 x^3 + c2 x^2 + c1 x + c0 = target between x1 and
+// x2 (the far end widened by 0.1 per cent up to five times), to xacc;
+// status 131 when there is none.
+void SolveCubicInBracket(double x1, double x2, double& root, double c3, double c2, double c1,
+                         double c0, double target, double xacc, std::int32_t& status);
 
 }  // namespace morvenda

@@ -1,11 +1,8 @@
-// The stern: the keel profile from the aft stations up to the transom, the aft
-// end of the DWL (station 4) and the overhang stations 4..0 down to the
-// transom end.
+#include "hullform/stern.h"
 
 #include <cstdint>
 
-#include "hullform/aft_section_image.h"
-#include "hullform/hull_form.h"
+#include "hullform/aft_stations.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"

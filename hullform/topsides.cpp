@@ -1,12 +1,10 @@
-// Topsides of the main section (curve 2) and of the bow (curve 3): both
-// continue the underwater main section above the DWL with the same slope and
-// curvature at the DWL point, written in the diagonal frame of curve 1.
+#include "hullform/topsides.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/hull_form.h"
+#include "hullform/main_section.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"

@@ -2,15 +2,18 @@
 // which the waterplane has the area coefficient AwlCoef and the centre of
 // flotation LCF. Broyden's method on QR factors of the Jacobian, with a
 // bounded backtracking line search on half the squared residual norm. The
-// parts of the section family that no trial changes are built once, at the
-// first evaluation; the fore stations' points once the fit is done.
+// parts of the section family that no trial changes are built once, before
+// the first trial, and handed to every trial and to the final build of the
+// fore stations' points.
+
+#include "hullform/waterplane_fit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/hull_form.h"
 #include "hullform/qr_factors.h"
+#include "hullform/section_family.h"
 #include "hullform/waterplane_solver.h"
 #include "run/records.h"
 #include "run/status.h"
@@ -20,10 +23,6 @@ namespace morvenda {
 namespace {
 
 constexpr std::int32_t kOrder = 2;
-constexpr double kMatchTolerance = 1e-8;
-constexpr double kStartTolerance = 1e-10;  // a hundredth of the match tolerance
-constexpr double kStepTolerance = 8.881784197001252e-15;
-constexpr double kGradientTolerance = 9.424321830774484e-12;
 constexpr std::int32_t kPassLimit = 2000;
 constexpr double kDifferenceStep = 1e-7;
 constexpr double kMaxStep = 30.0;
@@ -31,16 +30,12 @@ constexpr double kBoundShrink = 0.7;
 constexpr double kSufficientDecrease = 1e-4;
 constexpr double kFailedTrialResidual = 1e10;
 
-bool FamilyPrepared = false;
-
-void EvaluateSectionFamily(std::int32_t& status) {
-  if (!FamilyPrepared) {
-    PrepareSectionFamily(status);
-    if (status != status::kSuccess) return;
-    FamilyPrepared = true;
-  }
-  EvaluateSectionTrial(WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
-                       WaterplaneFit.WaterlineBreadth, status);
+// Sets the two parameters from x and evaluates.
+void EvaluateWaterplaneAt(const WaterplaneEvaluation& evaluate, const SolverVector& x,
+                          std::int32_t& status) {
+  WaterplaneFit.WaterplaneParam1 = x(1) * WaterplaneFit.WaterplaneScale1;
+  WaterplaneFit.WaterplaneParam2 = x(2) * WaterplaneFit.WaterplaneScale2;
+  evaluate(status);
 }
 
 double Merit(const SolverVector& F) { return 0.5 * (F(1) * F(1) + F(2) * F(2)); }
@@ -53,8 +48,8 @@ void TakeResiduals(SolverVector& F) {
 }
 
 // The Jacobian by forward differences against the solver's residuals F.
-void FormDifferenceJacobian(WaterplaneEvaluation evaluate, SolverVector& x, const SolverVector& F,
-                            QrMatrix& jacobian, std::int32_t& status) {
+void FormDifferenceJacobian(const WaterplaneEvaluation& evaluate, SolverVector& x,
+                            const SolverVector& F, QrMatrix& jacobian, std::int32_t& status) {
   for (std::int32_t j = 1; j <= kOrder; ++j) {
     double h = kDifferenceStep * std::fabs(x(j));
     if (h == 0.0) h = kDifferenceStep;
@@ -103,14 +98,7 @@ bool UpdateBroydenFactors(const SolverVector& x, const SolverVector& xold, const
 
 }  // namespace
 
-void EvaluateWaterplaneAt(WaterplaneEvaluation evaluate, const SolverVector& x,
-                          std::int32_t& status) {
-  WaterplaneFit.WaterplaneParam1 = x(1) * WaterplaneFit.WaterplaneScale1;
-  WaterplaneFit.WaterplaneParam2 = x(2) * WaterplaneFit.WaterplaneScale2;
-  evaluate(status);
-}
-
-WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneEvaluation evaluate,
+WaterplaneSearchOutcome SearchWaterplaneStep(const WaterplaneEvaluation& evaluate,
                                              const SolverVector& xold, double fold,
                                              const SolverVector& g, SolverVector& p,
                                              SolverVector& x, SolverVector& F, double& f,
@@ -204,7 +192,8 @@ WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneEvaluation evaluate,
   }
 }
 
-void SolveWaterplane(WaterplaneEvaluation evaluate, std::int32_t& status, bool& waterplaneNoMatch) {
+void SolveWaterplane(const WaterplaneEvaluation& evaluate, std::int32_t& status,
+                     bool& waterplaneNoMatch) {
   waterplaneNoMatch = false;
   SolverVector x;
   x(1) = 1.0;
@@ -216,7 +205,7 @@ void SolveWaterplane(WaterplaneEvaluation evaluate, std::int32_t& status, bool& 
   TakeResiduals(F);
   double f = Merit(F);
 
-  if (!(LargestResidual(F) < kStartTolerance)) {
+  if (!(LargestResidual(F) < kWaterplaneStartTolerance)) {
     SolverVector xold;
     SolverVector Fold;
     double fold = 0.0;
@@ -259,7 +248,7 @@ void SolveWaterplane(WaterplaneEvaluation evaluate, std::int32_t& status, bool& 
       const WaterplaneSearchOutcome search =
           SearchWaterplaneStep(evaluate, xold, fold, g, p, x, F, f, waterplaneNoMatch, status);
 
-      if (search.evaluated && LargestResidual(F) < kMatchTolerance) {
+      if (search.evaluated && LargestResidual(F) < kWaterplaneMatchTolerance) {
         waterplaneNoMatch = false;
         solved = true;
       } else if (search.stopped) {
@@ -271,7 +260,7 @@ void SolveWaterplane(WaterplaneEvaluation evaluate, std::int32_t& status, bool& 
           for (std::int32_t i = 1; i <= kOrder; ++i) {
             test = std::max(test, std::fabs(g(i)) * std::max(std::fabs(x(i)), 1.0) / den);
           }
-          if (test < kGradientTolerance) {
+          if (test < kWaterplaneGradientTolerance) {
             solved = true;  // spurious convergence
           } else {
             restart = true;
@@ -282,7 +271,7 @@ void SolveWaterplane(WaterplaneEvaluation evaluate, std::int32_t& status, bool& 
         for (std::int32_t i = 1; i <= kOrder; ++i) {
           test = std::max(test, std::fabs(x(i) - xold(i)) / std::max(std::fabs(x(i)), 1.0));
         }
-        if (test < kStepTolerance) {
+        if (test < kWaterplaneStepTolerance) {
           waterplaneNoMatch = true;  // the step vanished
           solved = true;
         } else {
@@ -315,10 +304,18 @@ void SetWaterplaneFitEntry() {
 void FitWaterplane(std::int32_t& status, bool& waterplaneNoMatch) {
   waterplaneNoMatch = false;
   SetWaterplaneFitEntry();
-  FamilyPrepared = false;
-  SolveWaterplane(&EvaluateSectionFamily, status, waterplaneNoMatch);
+  // What no trial changes, built once for all of them.
+  SectionFamilyParts family;
+  PrepareSectionFamily(family, status);
+  if (status != status::kSuccess) return;
+  SolveWaterplane(
+      [&family](std::int32_t& trialStatus) {
+        EvaluateSectionTrial(family, WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
+                             WaterplaneFit.WaterlineBreadth, trialStatus);
+      },
+      status, waterplaneNoMatch);
   // The fore stations' points of the last trial.
-  if (FamilyPrepared) BuildForeStationPoints(WaterplaneFit.WaterlineBreadth);
+  BuildForeStationPoints(family, WaterplaneFit.WaterlineBreadth);
 }
 
 }  // namespace morvenda

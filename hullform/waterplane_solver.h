@@ -3,29 +3,42 @@
 // The waterplane solver: Broyden's method for the two scaled unknowns x1, x2
 // with WaterplaneParam1 = x1 * WaterplaneScale1 and WaterplaneParam2 =
 // x2 * WaterplaneScale2. FitWaterplane runs it on the section family; the
-// evaluation is a parameter so that the solver can also be driven by a
-// plain function.
+// evaluation is a parameter, a callable that carries what it needs, so that
+// the solver can also be driven by a plain function.
 
+#include <cmath>
 #include <cstdint>
+#include <functional>
 
+#include "run/constants.h"
 #include "run/indexed_array.h"
 
 namespace morvenda {
 
 using SolverVector = IndexedArray<double, 1, 2>;
 
+// The solver's tests, in units of the scaled unknowns: the larger residual
+// against the match tolerance after a line search and against a hundredth
+// of it at the start point; the relative step against the step tolerance;
+// the gradient, when a search stalls after an update, against the geometric
+// mean of the match and step tolerances.
+inline constexpr double kWaterplaneMatchTolerance = 1e-8;
+inline constexpr double kWaterplaneStartTolerance = 0.01 * kWaterplaneMatchTolerance;
+inline constexpr double kWaterplaneStepTolerance = 10.0 * kRoundoffEps;
+inline const double kWaterplaneGradientTolerance =
+    std::sqrt(kWaterplaneMatchTolerance * kWaterplaneStepTolerance);
+static_assert(kWaterplaneStartTolerance == 1e-10);
+static_assert(kWaterplaneStepTolerance == 8.881784197001252e-15);
+
 // One evaluation for the current WaterplaneParam1 and WaterplaneParam2: on
 // success it leaves AwlResidual and LcfResidual and the status 0; on failure
 // a nonzero status and the residuals as they were. Called with status 0.
-using WaterplaneEvaluation = void (*)(std::int32_t& status);
-
-// Sets the two parameters from x and evaluates.
-void EvaluateWaterplaneAt(WaterplaneEvaluation evaluate, const SolverVector& x,
-                          std::int32_t& status);
+using WaterplaneEvaluation = std::function<void(std::int32_t& status)>;
 
 // The whole solver from the start point (1, 1), with the exits, statuses and
 // flag of FitWaterplane; ends with one more evaluation at its solution.
-void SolveWaterplane(WaterplaneEvaluation evaluate, std::int32_t& status, bool& waterplaneNoMatch);
+void SolveWaterplane(const WaterplaneEvaluation& evaluate, std::int32_t& status,
+                     bool& waterplaneNoMatch);
 
 // What one line search leaves besides x, F and f.
 struct WaterplaneSearchOutcome {
@@ -33,11 +46,12 @@ struct WaterplaneSearchOutcome {
   bool evaluated = false;  // at least one trial was evaluated
 };
 
-// The bounded backtracking line search from xold along p (p is limited to
-// length 30 and shortened by the bound keeping in place). x, F and f are the
-// point, residuals and merit value it ends on; a trial that the evaluation
-// rejects counts as residuals 1e10, with the status cleared.
-WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneEvaluation evaluate,
+// One pass's line search, public for tests: the bounded backtracking line
+// search from xold along p (p is limited to length 30 and shortened by the
+// bound keeping in place). x, F and f are the point, residuals and merit
+// value it ends on; a trial that the evaluation rejects counts as residuals
+// 1e10, with the status cleared.
+WaterplaneSearchOutcome SearchWaterplaneStep(const WaterplaneEvaluation& evaluate,
                                              const SolverVector& xold, double fold,
                                              const SolverVector& g, SolverVector& p,
                                              SolverVector& x, SolverVector& F, double& f,

@@ -16,7 +16,6 @@ namespace {
 constexpr RecordLayout kPointLayout{"(3F18.10)"};
 constexpr std::int32_t kBowSplinePoints = 7;
 constexpr std::int32_t kNoPointFound = -1;
-constexpr std::int32_t kNotIncreasing = 1;
 
 class OffsetsPoints : public ExportWalkVisitor {
  public:
@@ -46,7 +45,7 @@ std::int32_t ReshapeStation42() {
     FitRationalSpline(kBowSplinePoints, x, y, c, p, fitStatus);
     // Stations 35..41 out of order give no spline at all: station 42 then
     // keeps the half-breadths the bow gave it.
-    if (fitStatus == kNotIncreasing) continue;
+    if (fitStatus == kSplineNotIncreasing) continue;
 
     double value = 0.0;
     double slope = 0.0;

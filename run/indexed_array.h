@@ -61,8 +61,7 @@ class IndexedArray2 {
  private:
   // First index runs fastest: the points of one station lie together.
   static constexpr std::size_t Offset(int i, int j) {
-    return static_cast<std::size_t>(i - First1) +
-           kRows * static_cast<std::size_t>(j - First2);
+    return static_cast<std::size_t>(i - First1) + kRows * static_cast<std::size_t>(j - First2);
   }
 
   std::array<T, kRows * kCols> data_{};

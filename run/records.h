@@ -61,29 +61,29 @@ struct MainSectionRecord {
 
 // The sectional area curve and the displacement.
 struct SectionalAreaCurveRecord {
-  double HalfMaxArea;       // CM b T
-  double HalfVolume;        // Lwl CM b T CP
-  double SacRoot;           // sqrt(HalfMaxArea)
-  double SacQuad;           // quadratic coefficient v
-  double SacCubicFwd;       // cubic coefficient forward of the maximum section
-  double SacCubicAft;       // cubic coefficient aft of the maximum section
-  double X0;                // maximum section to the forward end of the DWL
-  double XAft;              // X0 - Lwl
-  double SacLcb;            // centroid of the polynomial curve
+  double HalfMaxArea;          // CM b T
+  double HalfVolume;           // Lwl CM b T CP
+  double SacRoot;              // sqrt(HalfMaxArea)
+  double SacQuad;              // quadratic coefficient v
+  double SacCubicFwd;          // cubic coefficient forward of the maximum section
+  double SacCubicAft;          // cubic coefficient aft of the maximum section
+  double X0;                   // maximum section to the forward end of the DWL
+  double XAft;                 // X0 - Lwl
+  double SacLcb;               // centroid of the polynomial curve
   std::int32_t FullFormInUse;  // flag: the full-form curve replaces the polynomial one
-  double FullFormA;         // shape parameter a of the full-form curve
-  double FullFormArea;      // area integral of the full-form curve over its unit run
-  double FullFormCentroid;  // centroid of the full-form curve, fraction of its run
+  double FullFormA;            // shape parameter a of the full-form curve
+  double FullFormArea;         // area integral of the full-form curve over its unit run
+  double FullFormCentroid;     // centroid of the full-form curve, fraction of its run
 };
 
 // The two waterplane shape parameters and what they produce.
 struct WaterplaneFitRecord {
-  double WaterplaneParam1;  // breadth of the fore stations
-  double WaterplaneParam2;  // breadth of the aft stations
-  double WaterplaneScale1;  // scale of the solver's first variable
-  double WaterplaneScale2;  // scale of the solver's second variable
-  double AwlResidual;       // achieved minus target AwlCoef
-  double LcfResidual;       // achieved minus target LCF, fraction of Lwl
+  double WaterplaneParam1;                       // breadth of the fore stations
+  double WaterplaneParam2;                       // breadth of the aft stations
+  double WaterplaneScale1;                       // scale of the solver's first variable
+  double WaterplaneScale2;                       // scale of the solver's second variable
+  double AwlResidual;                            // achieved minus target AwlCoef
+  double LcfResidual;                            // achieved minus target LCF, fraction of Lwl
   IndexedArray<double, 0, 40> WaterlineBreadth;  // full breadth of station s at the DWL
 };
 
@@ -98,7 +98,7 @@ struct StationTableRecord {
   IndexedArray<double, 0, 40> SectionScale;
   IndexedArray<double, 0, 40> SectionScaleSq;
   IndexedArray<double, 0, 19> BreadthFactor;
-  IndexedArray<double, 0, 40> SectionArea;  // half area below the DWL
+  IndexedArray<double, 0, 40> SectionArea;      // half area below the DWL
   IndexedArray<std::int32_t, 0, 19> LastPoint;  // last coarse point (30 = full section)
   std::int32_t FirstAftStation;
   std::int32_t BowFirstPoint;

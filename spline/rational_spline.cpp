@@ -15,11 +15,6 @@ namespace morvenda {
 
 namespace {
 
-constexpr std::int32_t kFitOk = 0;
-constexpr std::int32_t kAbscissaeNotIncreasing = 1;
-constexpr std::int32_t kCollinearTriple = 2;
-constexpr std::int32_t kPassLimit = 3;
-
 // The 501st pass is the last one; its marks are not applied.
 constexpr int kLastRaisingPass = 500;
 
@@ -40,7 +35,7 @@ void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector
   SplineVector g;  // elimination factors, then next pass's shape parameters
 
   // Interval lengths; every interval is tested before anything is written.
-  status = kFitOk;
+  status = kSplineFitOk;
   bool increasing = true;
   for (int i = 1; i <= n - 1; ++i) {
     h(i) = x(i + 1) - x(i);
@@ -49,7 +44,7 @@ void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector
     }
   }
   if (!increasing) {
-    status = kAbscissaeNotIncreasing;
+    status = kSplineNotIncreasing;
     return;
   }
 
@@ -59,7 +54,7 @@ void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector
   for (int i = 2; i <= n - 1; ++i) {
     d(i) = 2.0 * ((y(i + 1) - y(i)) / h(i) - (y(i) - y(i - 1)) / h(i - 1));
     if (d(i) == 0.0) {
-      status = kCollinearTriple;
+      status = kSplineCollinearTriple;
     }
   }
 
@@ -110,7 +105,7 @@ void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector
     }
 
     if (pass > kLastRaisingPass) {
-      status = kPassLimit;
+      status = kSplinePassLimit;
       break;
     }
     if (!marked) {

@@ -16,11 +16,17 @@ using SplineVector = IndexedArray<double, 1, kMaxSplinePoints>;               //
 using SplineShapes = IndexedArray<double, 1, kMaxSplinePoints - 1>;           // P(1..N-1)
 using SplineCoefficients = IndexedArray2<double, 1, 4, 1, kMaxSplinePoints>;  // C(1..4, 1..N)
 
-// Fits the spline through (X(i), Y(i)), i = 1..N. status: 0 success,
-// 1 abscissae not strictly increasing (C and P untouched), 2 a collinear
-// interior triple (fit complete), 3 pass limit reached (fit complete, from
-// the 501st solve). Column i of C holds interval i; column N is work space.
-// N outside 2..46 is the caller's error, caught by assert in debug builds.
+// The status of a fit.
+inline constexpr std::int32_t kSplineFitOk = 0;
+inline constexpr std::int32_t kSplineNotIncreasing = 1;    // abscissae not strictly increasing
+inline constexpr std::int32_t kSplineCollinearTriple = 2;  // zero second difference inside
+inline constexpr std::int32_t kSplinePassLimit = 3;        // the passes ran out
+
+// Fits the spline through (X(i), Y(i)), i = 1..N. status: kSplineFitOk,
+// kSplineNotIncreasing (C and P untouched), kSplineCollinearTriple (fit
+// complete) or kSplinePassLimit (fit complete, from the 501st solve). Column i of C holds interval
+// i; column N is work space. N outside 2..46 is the caller's error, caught by assert in debug
+// builds.
 void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector& y,
                        SplineCoefficients& c, SplineShapes& p, std::int32_t& status);
 

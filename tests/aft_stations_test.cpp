@@ -3,6 +3,8 @@
 // integrals, and aft stations that are one uniform image of it. Every value
 // the steps should produce follows from the polygon in closed form.
 
+#include "hullform/aft_stations.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "hullform/hull_form.h"
+#include "hullform/station_breadths.h"
 #include "run/records.h"
 #include "tests/case_hull.h"
 

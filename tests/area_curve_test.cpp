@@ -1,9 +1,12 @@
+#include "hullform/area_curve.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
 
-#include "hullform/hull_form.h"
+#include "hullform/full_form_curve.h"
+#include "run/constants.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "tests/test_support.h"
@@ -11,7 +14,6 @@
 namespace morvenda {
 namespace {
 
-constexpr double kEps = 8.881784197001252e-16;  // 2^-50
 constexpr double kLwl = 10.0;
 
 // A hull of length 10 with the given CP and centre of buoyancy (as read:
@@ -23,11 +25,11 @@ std::int32_t FitAreaCurve(double cp, double lcbFromFpp) {
   HullParameters.CP = cp;
   HullParameters.CM = 0.8;
   HullParameters.LCB = (0.5 - lcbFromFpp) * kLwl;
-  HullParameters.RoundoffEps = kEps;
+  HullParameters.RoundoffEps = kRoundoffEps;
   MainSection.HalfBwl = 1.5;
   MainSection.SectionTcb = 0.6;
   std::int32_t status = 0;
-  FitSectionalAreaCurve(kEps, status);
+  FitSectionalAreaCurve(kRoundoffEps, status);
   return status;
 }
 
@@ -159,7 +161,7 @@ TEST_P(FullFormFit, MatchesAreaAndCentroid) {
   const FullFormCase& c = GetParam();
   SetCp(c.cp);
   std::int32_t status = 7;
-  FitFullFormAreaCurve(c.aLo, c.aHi, 1e-7, kEps, status);
+  FitFullFormAreaCurve(c.aLo, c.aHi, 1e-7, kRoundoffEps, status);
   EXPECT_EQ(status, status::kSuccess);
   EXPECT_NEAR(SectionalAreaCurve.FullFormA, c.a, 1e-5 * c.a);
   EXPECT_NEAR(SectionalAreaCurve.FullFormArea, c.cp, 1e-9);
@@ -176,12 +178,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullFormFit,
 TEST(FullForm, BracketsAndTheirLimits) {
   SetCp(0.95);
   std::int32_t status = 0;
-  FitFullFormAreaCurve(0.0, 100.0, 1e-7, kEps, status);
+  FitFullFormAreaCurve(0.0, 100.0, 1e-7, kRoundoffEps, status);
   EXPECT_EQ(status, status::kNoBracket);
   SetCp(0.99);
-  FitFullFormAreaCurve(0.0, 100.0, 1e-7, kEps, status);
+  FitFullFormAreaCurve(0.0, 100.0, 1e-7, kRoundoffEps, status);
   EXPECT_EQ(status, status::kNoBracket);
-  FitFullFormAreaCurve(10.0, 10000.0, 1e-7, kEps, status);
+  FitFullFormAreaCurve(10.0, 10000.0, 1e-7, kRoundoffEps, status);
   EXPECT_EQ(status, status::kNoBracket);
 }
 

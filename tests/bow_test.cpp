@@ -1,8 +1,10 @@
+#include "hullform/bow.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "hullform/hull_form.h"
+#include "hullform/hull_form_steps.h"
 #include "run/records.h"
 #include "tests/case_hull.h"
 
@@ -15,15 +17,14 @@ constexpr double kX40 = 1.0;
 // x = 1.1 and station 41 stands at 3.1 / 3.
 constexpr double kX42 = 1.1;
 constexpr double kX41 = (2.0 * kX40 + kX42) / 3.0;
-constexpr double kF = (kX41 - kX39) / (kX40 - kX39);  // 5/3
 
 double H(int i) { return (i - 100) / 50.0; }
 double Y39(int i) { return 0.1 + 0.2 * H(i); }
 double Y40(int i) { return -0.05 + 0.25 * H(i); }
 double Z39(int i) { return -0.5 * H(i) - 0.1 * H(i) * H(i); }
 double Z40(int i) { return -0.55 * H(i) - 0.1 * H(i) * H(i); }
-// Station 41 on the lines through stations 39 and 40: it crosses the
-// centre plane between points 126 and 127.
+// Station 41 on the lines through stations 39 and 40, 5/3 of the way from
+// 39 to 40: it crosses the centre plane between points 126 and 127.
 double Y41(int i) { return -0.15 + (0.85 / 3.0) * H(i); }
 double Z41(int i) { return -(0.5 + 0.25 / 3.0) * H(i) - 0.1 * H(i) * H(i); }
 
@@ -166,8 +167,7 @@ class GeneratedBow : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GeneratedBow, OverhangAndStemOfAReferenceHull) {
   testing::CaseHull hull(GetParam());
-  ASSERT_EQ(hull.GenerateUpToTopsides(), 0);
-  ASSERT_EQ(hull.BuildStations(0), 0);
+  ASSERT_EQ(hull.RunThrough(HullFormStep::kStationsAndStern), 0);
   const auto& x = StationTable.StationX;
   const auto& fineY = FineSections.FineY;
 

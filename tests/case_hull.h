@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "hullform/hull_form.h"
+#include "hullform/hull_form_steps.h"
+#include "hullform/section_family.h"
+#include "hullform/waterplane_fit.h"
 #include "run/records.h"
 #include "run/text_records.h"
 #include "tests/case_loader.h"
@@ -59,21 +62,19 @@ class CaseHull {
     return status;
   }
 
-  // The driver's steps up to the waterplane fit: main section, area curve,
-  // deck values and depth check, transom constant, solver scales, and the
-  // fit's entry values, so that BuildSectionFamily can run directly. Returns
-  // 0 when the main section, the area curve and the depth check passed.
+  // The generation from where it stands through step `last`; returns the
+  // status, 0 when every step run so far succeeded.
+  std::int32_t RunThrough(HullFormStep last) {
+    Run([&] { GenerateHullFormThrough(last, progress_, status_); });
+    return status_;
+  }
+
+  // The generation up to the waterplane fit, and the fit's entry values, so
+  // that BuildSectionFamily can run directly. Returns 0 when the steps
+  // before passed.
   std::int32_t PrepareWaterplaneFit() {
-    std::int32_t status = 0;
-    Run([&] {
-      FitMainSection(status);
-      if (status == 0) FitSectionalAreaCurve(HullParameters.RoundoffEps, status);
-      if (status == 0) SetDeckValues(status);
-    });
-    if (status != 0) return status;
-    autoTransom_ = SetTransomHeight();
-    SetWaterplaneScales();
-    SetWaterplaneFitEntry();
+    const std::int32_t status = RunThrough(HullFormStep::kWaterplaneScales);
+    if (status == 0) SetWaterplaneFitEntry();
     return status;
   }
 
@@ -89,30 +90,15 @@ class CaseHull {
     return status;
   }
 
-  // The driver's steps up to the topsides curves, leaving the last step to
-  // the test. Returns 0 when the last step can run, -1 when the waterplane
-  // was not matched.
-  std::int32_t GenerateUpToTopsides() {
-    std::int32_t status = PrepareWaterplaneFit();
-    if (status != 0) return status;
-    bool noMatch = false;
-    Run([&] { FitWaterplane(status, noMatch); });
-    if (status == 0 && noMatch) return -1;
-    if (status == 0) Run([&] { FitTopsides(status); });
-    return status;
-  }
-
-  // The last step of the hull generation, entered with `status`.
-  std::int32_t BuildStations(std::int32_t status) {
-    Run([&] { BuildStationsAndStern(WaterplaneFit.WaterlineBreadth, autoTransom_, status); });
-    return status;
-  }
+  // What the transom step handed on to the last step.
+  bool AutoTransom() const { return progress_.autoTransom; }
 
  private:
   ScratchDir scratch_;
   CurrentFolder inside_;
   std::vector<std::string> console_;
-  bool autoTransom_ = false;
+  HullFormProgress progress_;
+  std::int32_t status_ = 0;
 };
 
 }  // namespace morvenda::testing

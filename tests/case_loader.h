@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "run/constants.h"
 #include "run/input_file.h"
 #include "run/records.h"
 #include "run/text_records.h"
@@ -19,7 +20,7 @@ struct LoadedCase {
 
 inline LoadedCase LoadCaseRecords(const std::string& inputPath) {
   ResetRecordsForTest();
-  HullParameters.RoundoffEps = 8.881784197001252e-16;
+  HullParameters.RoundoffEps = kRoundoffEps;
   LoadedCase loaded;
   OpenFile(kInputUnit, inputPath);
   ReadInputFile(loaded.runTitle, loaded.exportSelector);

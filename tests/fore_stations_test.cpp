@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/hull_form.h"
+#include "hullform/hull_form_steps.h"
 #include "run/records.h"
 #include "tests/case_hull.h"
 
@@ -132,7 +132,7 @@ class GeneratedForeStations : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GeneratedForeStations, KeepTheirTopsidesAndSections) {
   testing::CaseHull hull(GetParam());
-  ASSERT_EQ(hull.GenerateUpToTopsides(), 0);
+  ASSERT_EQ(hull.RunThrough(HullFormStep::kTopsides), 0);
   const auto& fineY = FineSections.FineY;
   const auto& fineZ = FineSections.FineZ;
 
@@ -144,7 +144,10 @@ TEST_P(GeneratedForeStations, KeepTheirTopsidesAndSections) {
     z20[i] = fineZ(i, 20);
   }
   // The last step clears whatever status it is given.
-  EXPECT_EQ(hull.BuildStations(7), 0);
+  std::int32_t status = 7;
+  hull.Run(
+      [&] { BuildStationsAndStern(WaterplaneFit.WaterlineBreadth, hull.AutoTransom(), status); });
+  EXPECT_EQ(status, 0);
 
   // Station 20 leaves the blend exactly as curve 2 made it, up to the deck edge.
   for (int i = 101; i <= 150; ++i) {

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "hullform/hull_form_steps.h"
+#include "hullform/main_section.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"
+#include "tests/case_hull.h"
 #include "tests/test_support.h"
 
 namespace morvenda {
@@ -246,6 +249,51 @@ INSTANTIATE_TEST_SUITE_P(
                                      status::kWaterplaneIterationLimit, status::kWaterplaneNoMatch,
                                      kNoMatchLines}),
     testing::RowName());
+
+// --- The steps by name ----------------------------------------------------
+
+// The records the hull generation writes after its area curve (whose record
+// has padding), as bytes.
+std::string GeneratedRecords() {
+  std::string bytes;
+  const auto add = [&bytes](const auto& record) {
+    bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+  };
+  add(MainSection);
+  add(WaterplaneFit);
+  add(StationTable);
+  add(SectionOffsets);
+  add(FineSections);
+  add(SectionIntegrals);
+  add(HydrostaticResults);
+  return bytes;
+}
+
+TEST(HullFormSteps, StopAfterTheStepAskedFor) {
+  testing::CaseHull hull("case01");
+  ASSERT_EQ(hull.RunThrough(HullFormStep::kDeckValues), 0);
+  EXPECT_NE(MainSection.DeckDepth, 0.0);
+  EXPECT_EQ(StationTable.TransomHeight, 0.0);
+  ASSERT_EQ(hull.RunThrough(HullFormStep::kTransom), 0);
+  EXPECT_NE(StationTable.TransomHeight, 0.0);
+  EXPECT_EQ(WaterplaneFit.WaterplaneScale1, 0.0);
+}
+
+TEST(HullFormSteps, RunInPartsBuildTheDriversHullAndConsole) {
+  std::string whole;
+  std::vector<std::string> wholeConsole;
+  {
+    testing::CaseHull hull("case01");
+    ASSERT_EQ(hull.Generate(), 0);
+    whole = GeneratedRecords();
+    wholeConsole = hull.TakeConsole();
+  }
+  testing::CaseHull hull("case01");
+  ASSERT_EQ(hull.RunThrough(HullFormStep::kWaterplaneFit), 0);
+  ASSERT_EQ(hull.RunThrough(HullFormStep::kStationsAndStern), 0);
+  EXPECT_TRUE(GeneratedRecords() == whole);
+  EXPECT_EQ(hull.TakeConsole(), wholeConsole);
+}
 
 // --- End to end: runs of the binary that stop in the hull generation --------
 

@@ -1,3 +1,5 @@
+#include "hullform/main_section.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,15 +7,13 @@
 #include <ostream>
 
 #include "hullform/brent.h"
-#include "hullform/hull_form.h"
+#include "run/constants.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "tests/test_support.h"
 
 namespace morvenda {
 namespace {
-
-constexpr double kEps = 8.881784197001252e-16;  // 2^-50
 
 // --- The root finder -------------------------------------------------------
 
@@ -25,11 +25,11 @@ TEST(Brent, LastEvaluationOfTheIterationLimitIsNotTested) {
     return x - 0.5;
   };
   double root = -1.0;
-  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, BrentWidening{}, 1e-7, kEps, 1, root),
+  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, BrentWidening{}, 1e-7, kRoundoffEps, 1, root),
             BrentOutcome::kIterationLimit);
   EXPECT_EQ(calls, 3);
   calls = 0;
-  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, BrentWidening{}, 1e-7, kEps, 2, root),
+  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, BrentWidening{}, 1e-7, kRoundoffEps, 2, root),
             BrentOutcome::kConverged);
   EXPECT_EQ(root, 0.5);
   EXPECT_EQ(calls, 3);
@@ -38,16 +38,16 @@ TEST(Brent, LastEvaluationOfTheIterationLimitIsNotTested) {
 TEST(Brent, NoIterationsMeansLimitAfterTheBracketTest) {
   auto f = [](double x) { return x - 0.3; };
   double root = 0.0;
-  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, BrentWidening{}, 1e-7, kEps, 0, root),
+  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, BrentWidening{}, 1e-7, kRoundoffEps, 0, root),
             BrentOutcome::kIterationLimit);
-  EXPECT_EQ(FindRootByBrent(f, 0.5, 1.0, BrentWidening{}, 1e-7, kEps, 0, root),
+  EXPECT_EQ(FindRootByBrent(f, 0.5, 1.0, BrentWidening{}, 1e-7, kRoundoffEps, 0, root),
             BrentOutcome::kNoBracket);
 }
 
 TEST(Brent, ConvergesWithinTheAbsoluteTolerance) {
   auto f = [](double x) { return std::exp(x) - 3.0; };
   double root = 0.0;
-  ASSERT_EQ(FindRootByBrent(f, 0.0, 5.0, BrentWidening{}, 1e-10, kEps, 100, root),
+  ASSERT_EQ(FindRootByBrent(f, 0.0, 5.0, BrentWidening{}, 1e-10, kRoundoffEps, 100, root),
             BrentOutcome::kConverged);
   EXPECT_NEAR(root, std::log(3.0), 1e-10);
 }
@@ -59,16 +59,18 @@ TEST(Brent, WidensOnceBeforeTheBracketTest) {
     return x - 60.0;
   };
   double root = 0.0;
-  ASSERT_EQ(FindRootByBrent(f, 1.0, 20.0, BrentWidening{true, 100.0}, 1e-7, kEps, 100, root),
-            BrentOutcome::kConverged);
+  ASSERT_EQ(
+      FindRootByBrent(f, 1.0, 20.0, BrentWidening{true, 100.0}, 1e-7, kRoundoffEps, 100, root),
+      BrentOutcome::kConverged);
   EXPECT_NEAR(root, 60.0, 1e-7);
   calls = 0;
   auto g = [&calls](double x) {
     ++calls;
     return x - 200.0;
   };
-  EXPECT_EQ(FindRootByBrent(g, 1.0, 20.0, BrentWidening{true, 100.0}, 1e-7, kEps, 100, root),
-            BrentOutcome::kNoBracket);
+  EXPECT_EQ(
+      FindRootByBrent(g, 1.0, 20.0, BrentWidening{true, 100.0}, 1e-7, kRoundoffEps, 100, root),
+      BrentOutcome::kNoBracket);
   EXPECT_EQ(calls, 3);
 }
 
@@ -188,7 +190,7 @@ TEST(MainSection, ExactZeroAtABracketEndIsTheRoot) {
     FitMainSection(status);  // frame values; status 1 for CM 0
     HullParameters.CM = CmAt(k);
     status = 0;
-    FindMainSectionShape(1e-4, 20.0, HullParameters.CM, 1e-7, kEps, status);
+    FindMainSectionShape(1e-4, 20.0, HullParameters.CM, 1e-7, kRoundoffEps, status);
     EXPECT_EQ(status, status::kSuccess) << k;
     EXPECT_EQ(MainSection.SectionCoef(1, 5), k);
   }

@@ -188,7 +188,7 @@ TEST(RationalSplineFit, AbscissaeThatDoNotIncreaseLeaveTheCallersArrays) {
     }
     std::int32_t status = 99;
     FitRationalSpline(5, x, y, c, p, status);
-    EXPECT_EQ(status, 1) << name;
+    EXPECT_EQ(status, kSplineNotIncreasing) << name;
     for (int j = 1; j <= kMaxSplinePoints; ++j) {
       for (int k = 1; k <= 4; ++k) ASSERT_EQ(c(k, j), 100.0 * k + j) << name;
       if (j < kMaxSplinePoints) {
@@ -232,7 +232,7 @@ TEST(RationalSplineFit, PassesRaiseTheIntervalsAtPointsThatBendAgainstTheData) {
 
 TEST(RationalSplineFit, PassLimitDeliversTheCoefficientsOfTheLastSolve) {
   const Fit fit = MakeFit({0, 1, 2, 3}, {0, 0, 1e-100, 1});
-  ASSERT_EQ(fit.status, 3);
+  ASSERT_EQ(fit.status, kSplinePassLimit);
   // The slope at point 2 is tiny and set by the parameters of intervals 1
   // and 2; it matches from both sides only if the second derivatives come
   // from a solve with the parameters returned.

@@ -1,3 +1,6 @@
+
+#include "hullform/section_family.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -291,17 +294,18 @@ TEST_P(SectionTrial, GivesTheBuiltStationsBreadthsAndAreasToTheBit) {
   testing::CaseHull hull(GetParam());
   ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
   std::int32_t status = 0;
-  PrepareSectionFamily(status);
+  SectionFamilyParts family;
+  PrepareSectionFamily(family, status);
   ASSERT_EQ(status, 0);
   const double trials[][2] = {{0.4, 0.25}, {0.1, -0.2}, {0.85, 0.6}, {-0.3, 1.5}};
   for (const auto& trial : trials) {
     WaterplaneFit.WaterplaneParam1 = trial[0];
     WaterplaneFit.WaterplaneParam2 = trial[1];
-    EvaluateSectionTrial(WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
+    EvaluateSectionTrial(family, WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
                          WaterplaneFit.WaterlineBreadth, status);
     const StationBreadths breadth = WaterplaneFit.WaterlineBreadth;
     const StationTableRecord table = StationTable;
-    BuildForeStationPoints(WaterplaneFit.WaterlineBreadth);
+    BuildForeStationPoints(family, WaterplaneFit.WaterlineBreadth);
     for (int k = 21; k <= 39; ++k) {
       EXPECT_EQ(breadth(k), 2.0 * FineSections.FineY(100, k)) << trial[0] << " station " << k;
       EXPECT_EQ(breadth(k), WaterplaneFit.WaterlineBreadth(k)) << trial[0] << " station " << k;

@@ -1,3 +1,4 @@
+
 #include "hullform/station_placement.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <ostream>
 #include <string>
 
-#include "hullform/hull_form.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "tests/test_support.h"

@@ -1,6 +1,8 @@
 // The stern: keel profile, transom and the overhang stations 4..0, on a
 // hand-built run of aft stations and on the reference hulls.
 
+#include "hullform/stern.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <ostream>
 #include <string>
 
-#include "hullform/hull_form.h"
 #include "run/records.h"
 #include "tests/case_hull.h"
 #include "tests/test_support.h"

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "run/constants.h"
 #include "run/records.h"
 #include "run/text_records.h"
 
@@ -217,7 +218,6 @@ class CaseRun {
 
 // --- Hand-set input -----------------------------------------------------------
 
-inline constexpr double kRoundoffEps = 8.881784197001252e-16;  // 2^-50, as a run sets it
 inline constexpr double kPi = 3.141592653589793;
 
 // The input a main section is built from: beam, draft, the angles at the DWL

@@ -1,3 +1,5 @@
+#include "hullform/topsides.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <ostream>
 #include <string>
 
-#include "hullform/hull_form.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"

@@ -1,3 +1,5 @@
+#include "hullform/waterplane_fit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,17 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "hullform/hull_form.h"
 #include "hullform/qr_factors.h"
+#include "hullform/section_family.h"
 #include "hullform/waterplane_solver.h"
+#include "run/constants.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "tests/case_hull.h"
 
 namespace morvenda {
 namespace {
-
-constexpr double kEps = 8.881784197001252e-16;  // 2^-50
 
 // --- Factor operations -------------------------------------------------------
 
@@ -224,7 +225,7 @@ void EvaluateModel(std::int32_t& status) {
 
 void UseModel(const Model& model, double scale1 = 1.0, double scale2 = 1.0) {
   ResetRecordsForTest();
-  HullParameters.RoundoffEps = kEps;
+  HullParameters.RoundoffEps = kRoundoffEps;
   WaterplaneFit.WaterplaneScale1 = scale1;
   WaterplaneFit.WaterplaneScale2 = scale2;
   gModel = model;
@@ -380,7 +381,7 @@ TEST(WaterplaneSearch, VanishingFactorReturnsToTheOldPointWithTheLastTrialsResid
   EXPECT_EQ(run.F(1), 2.0);
   EXPECT_EQ(run.f, 2.0);
   // The last trial lay within 100 RoundoffEps of the old point.
-  EXPECT_LT(1.0 - gCalls.back().first, 100.0 * kEps);
+  EXPECT_LT(1.0 - gCalls.back().first, 100.0 * kRoundoffEps);
   EXPECT_GT(gCalls.size(), 10u);
 }
 
@@ -412,6 +413,11 @@ TEST(WaterplaneSearch, RejectedLastTrialLeaves1e10InTheRecords) {
   EXPECT_EQ(WaterplaneFit.AwlResidual, 1e10);
   EXPECT_EQ(WaterplaneFit.LcfResidual, 1e10);
   EXPECT_EQ(run.f, 1e20);
+}
+
+TEST(WaterplaneSolver, TolerancesFormedFromRoundoffAreTheirDecimalsToTheBit) {
+  EXPECT_EQ(kWaterplaneStepTolerance, 8.881784197001252e-15);
+  EXPECT_EQ(kWaterplaneGradientTolerance, 9.424321830774484e-12);
 }
 
 struct SolveRun {
@@ -635,28 +641,28 @@ TEST(FitWaterplane, MatchesAUSectionCaseAndLeavesTheRecordsAtTheSolution) {
   EXPECT_EQ(WaterplaneFit.WaterlineBreadth(20), HullParameters.Bwl);
 }
 
-// Counts the real section family's evaluations and rejections.
-int gFamilyCalls = 0;
-int gFamilyRejections = 0;
-void CountedFamily(std::int32_t& status) {
-  ++gFamilyCalls;
-  BuildSectionFamily(WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
-                     WaterplaneFit.WaterlineBreadth, status);
-  if (status != 0) ++gFamilyRejections;
-}
-
 TEST(FitWaterplane, TrialsThatCannotBePlacedAreRejectedAndTheFitGoesOn) {
   testing::CaseHull hull("case01");
   ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
-  gFamilyCalls = 0;
-  gFamilyRejections = 0;
+  SectionFamilyParts family;
   std::int32_t status = 0;
+  PrepareSectionFamily(family, status);
+  ASSERT_EQ(status, 0);
+  // The real section family, its trials and rejections counted.
+  int trials = 0;
+  int rejections = 0;
+  const WaterplaneEvaluation counted = [&](std::int32_t& trialStatus) {
+    ++trials;
+    EvaluateSectionTrial(family, WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
+                         WaterplaneFit.WaterlineBreadth, trialStatus);
+    if (trialStatus != 0) ++rejections;
+  };
   bool noMatch = true;
-  hull.Run([&] { SolveWaterplane(&CountedFamily, status, noMatch); });
+  hull.Run([&] { SolveWaterplane(counted, status, noMatch); });
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(noMatch);
-  EXPECT_GT(gFamilyRejections, 0);
-  EXPECT_LT(gFamilyCalls, 100);
+  EXPECT_GT(rejections, 0);
+  EXPECT_LT(trials, 100);
 }
 
 TEST(FitWaterplane, StopsWithTheFlagOnTheUnmatchedCase) {

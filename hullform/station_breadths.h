@@ -1,0 +1,12 @@
+#pragma once
+
+// The full breadth at the DWL of each station 0..40, as the waterplane fit
+// leaves it in WaterlineBreadth and the later steps read it.
+
+#include "run/indexed_array.h"
+
+namespace morvenda {
+
+using StationBreadths = IndexedArray<double, 0, 40>;
+
+}  // namespace morvenda

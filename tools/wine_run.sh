@@ -2,7 +2,8 @@
 # Runs a Windows console program under Wine, without a display, with the
 # Wine prefix given (created on first use; a lock keeps parallel first runs
 # from creating it twice). Standard input, output and the exit status pass
-# through unchanged. The cross build's CMAKE_CROSSCOMPILING_EMULATOR.
+# through unchanged, standard error when the program has ended. The cross
+# build's CMAKE_CROSSCOMPILING_EMULATOR.
 # Usage: tools/wine_run.sh --prefix <folder> <program.exe> [arguments...]
 set -euo pipefail
 if [ "${1:-}" != --prefix ] || [ $# -lt 3 ]; then
@@ -29,4 +30,16 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     fi
   ) 9> "$WINEPREFIX.lock"
 fi
-exec wine "$@"
+# One Wine server for a whole test run: it stays 10 s after its last program
+# (the call starts it when none runs, and does nothing when one does).
+wineserver -p10 < /dev/null > /dev/null 2>&1 || true
+# Wine's own server and system processes, started by whichever program
+# needs them first, keep that program's standard error open for seconds
+# after it ends, and a reader of it (ctest) waits for them. So the program's
+# standard error goes to a file, passed on when it ends.
+errors=$(mktemp "${TMPDIR:-/tmp}/wine-run-stderr.XXXXXX")
+trap 'rm -f "$errors"' EXIT
+status=0
+wine "$@" 2> "$errors" || status=$?
+cat "$errors" >&2
+exit $status

@@ -8,6 +8,10 @@
 # Usage: tools/install_deps.sh [target...]   (default: linux-x64)
 # Targets: linux-x64 (the host build), windows-x64 (MinGW-w64, runs under
 # Wine), linux-aarch64 (runs under qemu-aarch64), all.
+# Then, for a target: cmake --workflow --preset <target> (configure, build
+# in build-<target>/, ctest under the target's emulator), or the steps one by
+# one: cmake --preset <target>, cmake --build --preset <target>,
+# ctest --preset <target>.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${MORVENDA_JOBS:-2}

@@ -1,0 +1,28 @@
+# Linux aarch64 with Debian's g++-aarch64-linux-gnu; the executables run
+# under qemu-aarch64 user emulation, so ctest works as on the host.
+# GoogleTest comes from tools/install_deps.sh linux-aarch64.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+
+set(MORVENDA_CROSS_TRIPLE aarch64-linux-gnu)
+set(CMAKE_C_COMPILER ${MORVENDA_CROSS_TRIPLE}-gcc)
+set(CMAKE_CXX_COMPILER ${MORVENDA_CROSS_TRIPLE}-g++)
+
+get_filename_component(MORVENDA_REPO_DIR ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+set(MORVENDA_DEPS_PREFIX ${MORVENDA_REPO_DIR}/build-deps/linux-aarch64
+    CACHE PATH "Prefix of the libraries built for this target")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${MORVENDA_CROSS_TRIPLE} ${MORVENDA_DEPS_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The target's loader and libraries come from the cross toolchain's folder.
+# MORVENDA_QEMU_CPU picks the emulated processor (e.g. max); qemu's default
+# otherwise.
+set(MORVENDA_QEMU_CPU "" CACHE STRING "qemu-aarch64 -cpu value (empty: qemu's default)")
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/${MORVENDA_CROSS_TRIPLE})
+if(MORVENDA_QEMU_CPU)
+  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -cpu ${MORVENDA_QEMU_CPU})
+endif()

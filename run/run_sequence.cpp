@@ -5,6 +5,7 @@
 
 #include "hullform/hull_form.h"
 #include "output/writers.h"
+#include "run/constants.h"
 #include "run/fatal.h"
 #include "run/input_file.h"
 #include "run/records.h"
@@ -40,7 +41,7 @@ ExportFile SelectedExport(std::int32_t selector, const std::string& caseDigits) 
 
 void RunHullGeneration() {
   SetUpFloatingPointAndEvents();
-  HullParameters.RoundoffEps = 8.881784197001252e-16;  // 2^-50
+  HullParameters.RoundoffEps = kRoundoffEps;
 
   WriteFreeForm(kConsoleUnit, {"*********************************************"});
   WriteFreeForm(kConsoleUnit, {"*          Morvenda Version 3.4             *"});

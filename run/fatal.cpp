@@ -63,10 +63,21 @@ void OnTermination() {
   platform::EndAsTerminated();
 }
 
+// Set once the modes are set up: before, as in the tests of single steps,
+// the flags mean nothing.
+bool FlagsChecked = false;
+
 }  // namespace
 
 void SetUpFloatingPointAndEvents() {
   platform::SetUpFloatingPointAndEvents({OnFloatingPointFault, OnConsoleEvent, OnTermination});
+  FlagsChecked = !platform::FloatingPointTrapsOn();
+}
+
+void CheckFloatingPoint() {
+  if (!FlagsChecked) return;
+  const int fault = platform::RaisedFloatingPointFault();
+  if (fault != 0) OnFloatingPointFault(fault);
 }
 
 void WriteFatalReport(std::string_view severity, int number, std::string_view message) {

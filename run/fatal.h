@@ -20,6 +20,14 @@ namespace morvenda {
 // overflow; the handlers of the traps, the console events and termination.
 void SetUpFloatingPointAndEvents();
 
+// Where the traps are off (a processor that cannot trap), ends the run as
+// the trap would have when a floating-point flag is set; nothing where the
+// traps are on. Called where a faulted value would first become visible or
+// change the course of the run: after the input's conversions, after each
+// step of the hull generation, before the status decisions that end a step
+// and before every line written.
+void CheckFloatingPoint();
+
 // Writes "prefix: severity (number): message" and a stack trace to standard
 // error. Safe in a signal handler.
 void WriteFatalReport(std::string_view severity, int number, std::string_view message);

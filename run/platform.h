@@ -69,6 +69,14 @@ struct FatalEvents {
 // and overflow, and the handlers of the traps and events.
 void SetUpFloatingPointAndEvents(const FatalEvents& events);
 
+// Whether the traps are on. Where the processor cannot trap (trapping is
+// optional on aarch64, for one), the run tests the sticky exception flags
+// instead, at the points where a faulted value would first show.
+bool FloatingPointTrapsOn();
+// The fault number of a sticky flag that is set, or 0: 73 divide by zero,
+// 72 overflow, 65 invalid, in that order when more than one is.
+int RaisedFloatingPointFault();
+
 // The frames of the calling thread, one line each. Safe in a signal handler
 // as far as the platform lets it be.
 void WriteStackTrace(FileHandle file);

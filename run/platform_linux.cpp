@@ -52,6 +52,7 @@ int OpenErrorNumber(int error) {
 }
 
 FatalEvents Events{};
+bool TrapsOn = false;
 
 void OnFloatingPointTrap(int, siginfo_t* info, void*) {
   int number = fatal_error::kFloatingInvalid;
@@ -273,7 +274,8 @@ void SetUpFloatingPointAndEvents(const FatalEvents& events) {
   __asm__ volatile("msr fpcr, %0" : : "r"(fpcr));
 #endif
   feclearexcept(FE_ALL_EXCEPT);
-  feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  constexpr int kTrapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  TrapsOn = feenableexcept(kTrapped) != -1 && (fegetexcept() & kTrapped) == kTrapped;
 
   Install(SIGFPE, OnFloatingPointTrap);
   InstallPlain(SIGINT, OnConsoleEvent);
@@ -284,6 +286,19 @@ void SetUpFloatingPointAndEvents(const FatalEvents& events) {
   // a signal that ends it without a word; so is a file size limit.
   InstallPlain(SIGPIPE, SIG_IGN);
   InstallPlain(SIGXFSZ, SIG_IGN);
+}
+
+bool FloatingPointTrapsOn() { return TrapsOn; }
+
+int RaisedFloatingPointFault() {
+  const int raised = fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  // An infinity of a division by zero or an overflow turns invalid further
+  // on (inf - inf, 0 * inf), never the other way round: the trap would have
+  // met the division or the overflow first.
+  if ((raised & FE_DIVBYZERO) != 0) return fatal_error::kFloatingDivideByZero;
+  if ((raised & FE_OVERFLOW) != 0) return fatal_error::kFloatingOverflow;
+  if ((raised & FE_INVALID) != 0) return fatal_error::kFloatingInvalid;
+  return 0;
 }
 
 void WriteStackTrace(FileHandle file) {

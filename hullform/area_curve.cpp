@@ -5,6 +5,7 @@
 
 #include "hullform/brent.h"
 #include "hullform/full_form_curve.h"
+#include "run/fatal.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"
@@ -106,6 +107,7 @@ void FitSectionalAreaCurve(double eps, std::int32_t& status) {
   // Polynomial curve: its square root must not have an extremum inside
   // either body.
   SectionalAreaCurve.FullFormInUse = kFalse;
+  CheckFloatingPoint();
   if (ExtremumInside(SectionalAreaCurve.SacCubicFwd, 0.0, SectionalAreaCurve.X0 - eps)) {
     WriteFreeForm(kConsoleUnit, {"CP too small"});
     status = status::kCpTooSmallForebody;

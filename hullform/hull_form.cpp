@@ -16,6 +16,7 @@
 #include "hullform/station_breadths.h"
 #include "hullform/topsides.h"
 #include "hullform/waterplane_fit.h"
+#include "run/fatal.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"
@@ -59,6 +60,7 @@ void RunHullFormStep(HullFormStep step, HullFormProgress& progress, std::int32_t
       break;
     case HullFormStep::kStationsAndStern:
       BuildStationsAndStern(WaterplaneFit.WaterlineBreadth, progress.autoTransom, status);
+      CheckFloatingPoint();
       if (status != status::kSuccess) {
         WriteFreeForm(kConsoleUnit, {"Fairing at stern impossible"});
       }
@@ -73,6 +75,7 @@ void RunHullFormStep(HullFormStep step, HullFormProgress& progress, std::int32_t
 void SetDeckValues(std::int32_t& status) {
   MainSection.HalfBdeck = 0.5 * HullParameters.Bdeck;
   MainSection.DeckDepth = HullParameters.Tcb - HullParameters.D;
+  CheckFloatingPoint();
   if (MainSection.DeckDepth >= 0.0) {
     WriteFreeForm(kConsoleUnit, {});
     WriteFreeForm(kConsoleUnit, {"Draft can not be greater than depth!"});
@@ -116,6 +119,8 @@ void GenerateHullFormThrough(HullFormStep last, HullFormProgress& progress, std:
     const HullFormStep step = progress.next;
     progress.next = static_cast<HullFormStep>(static_cast<int>(step) + 1);
     RunHullFormStep(step, progress, status);
+    // Where the processor cannot trap, a fault of the step ends the run here.
+    CheckFloatingPoint();
   }
 }
 

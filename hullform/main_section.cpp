@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "hullform/brent.h"
+#include "run/fatal.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"
@@ -83,6 +84,7 @@ void FindMainSectionShape(double lower, double upper, double target, double tol,
   double k = 0.0;
   const BrentOutcome outcome = FindRootByBrent(residual, lower, upper, widening, tol, eps, 1000, k);
   // A converged search leaves the status as it came.
+  CheckFloatingPoint();
   if (outcome != BrentOutcome::kConverged) {
     status = RootSearchStatus(outcome, status::kNoConvergence);
     return;

@@ -9,6 +9,7 @@
 #include "hullform/main_section.h"
 #include "hullform/station_breadths.h"
 #include "hullform/station_placement.h"
+#include "run/fatal.h"
 #include "run/indexed_array.h"
 #include "run/records.h"
 #include "run/status.h"
@@ -347,6 +348,7 @@ void FitUSection(double exponent, std::int32_t k, std::int32_t& status) {
   const double A = t0 + (T / b + 3.0 * b / T - 2.0 * d) / l2;
   const double C = (6.0 * (b / T - yj0 / T + l0) + 2.0 * t0 * (T / b - 2.0 * d)) / l2;
   const double disc = A * A - t0 * t0 - C;
+  CheckFloatingPoint();
   if (disc < 0.0) {
     WriteFreeForm(kConsoleUnit, {"Radius for U-section impossible"});
     status = status::kUSectionImpossible;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "hullform/station_breadths.h"
+#include "run/fatal.h"
 #include "run/records.h"
 #include "run/status.h"
 
@@ -75,6 +76,7 @@ void SolveCubicInBracket(double x1, double x2, double& root, double c3, double c
     }
     if (f1 * f2 <= 0.0) break;
     if (widenings == 5) {
+      CheckFloatingPoint();
       root = x2;
       status = status::kStationPlacementFailed;
       return;
@@ -126,6 +128,7 @@ void SolveCubicInBracket(double x1, double x2, double& root, double c3, double c
       xh = rts;
     }
   }
+  CheckFloatingPoint();
   status = status::kStationPlacementFailed;
 }
 
@@ -162,6 +165,8 @@ void PlaceStationsAndResiduals(double& awlResidual, double& lcfResidual,
       awl / std::pow(2.0 * SectionalAreaCurve.HalfVolume, 2.0 / 3.0) - HullParameters.AwlCoef;
   lcfResidual =
       (moment / awl - xAft - 0.5 * HullParameters.Lwl - HullParameters.LCF) / HullParameters.Lwl;
+  // The fit decides on the residuals.
+  CheckFloatingPoint();
 }
 
 }  // namespace morvenda

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "hullform/aft_stations.h"
+#include "run/fatal.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"
@@ -123,6 +124,7 @@ void BuildSternAndOverhangStations(bool autoTransom, std::int32_t& status) {
     SectionOffsets.SectionZ(0, k) = z0;
     SS(k) = (H + z0) / (T + H);
     StationTable.SectionScaleSq(k) = SS(k) * SS(k);
+    CheckFloatingPoint();
     if (SS(k) < 0.0) {
       status = status::kTransomTooSmall;
       WriteFreeForm(kConsoleUnit, {});

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "hullform/main_section.h"
+#include "run/fatal.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"
@@ -107,7 +108,9 @@ void FitTopsides(std::int32_t& status) {
   const double T = MainSection.SectionTcb;
   const double N = b * b + T * T;
 
-  if (!FitMainTopsides(b, T, N)) {
+  const bool fitted = FitMainTopsides(b, T, N);
+  CheckFloatingPoint();
+  if (!fitted) {
     status = status::kTopsidesInflection;
     WriteFreeForm(kConsoleUnit, {"inflection point in topsides for given", " max. beam"});
     return;
@@ -117,6 +120,7 @@ void FitTopsides(std::int32_t& status) {
   const double halfBdeck = MainSection.HalfBdeck;
   const double U = std::max(b, (halfBdeck - b) / StationTable.SectionScale(40) + b) *
                    HullParameters.ForeshipFactor;
+  CheckFloatingPoint();
   if (U > 3.0 * halfBdeck) {
     status = status::kForeshipTooNarrow;
     WriteFreeForm(kConsoleUnit, {"Foreship too narrow because of given AWL and LCF"});

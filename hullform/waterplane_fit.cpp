@@ -15,6 +15,7 @@
 #include "hullform/qr_factors.h"
 #include "hullform/section_family.h"
 #include "hullform/waterplane_solver.h"
+#include "run/fatal.h"
 #include "run/records.h"
 #include "run/status.h"
 
@@ -124,6 +125,7 @@ WaterplaneSearchOutcome SearchWaterplaneStep(const WaterplaneEvaluation& evaluat
   p(2) = lambdaB * p(2);
 
   const double slope = g(1) * p(1) + g(2) * p(2);
+  CheckFloatingPoint();
   if (slope >= 0.0) {
     // Uphill: no trial at all.
     waterplaneNoMatch = true;
@@ -143,6 +145,7 @@ WaterplaneSearchOutcome SearchWaterplaneStep(const WaterplaneEvaluation& evaluat
     x(2) = xold(2) + lambda * p(2);
     EvaluateWaterplaneAt(evaluate, x, status);
     outcome.evaluated = true;
+    CheckFloatingPoint();
     if (status != status::kSuccess) {
       // A section family that cannot be built counts as very large residuals.
       WaterplaneFit.AwlResidual = kFailedTrialResidual;
@@ -224,6 +227,7 @@ void SolveWaterplane(const WaterplaneEvaluation& evaluate, std::int32_t& status,
         QrVector d;
         bool singular = false;
         FactorQr(jacobian, c, d, singular, kOrder);
+        CheckFloatingPoint();
         if (singular) {
           status = status::kWaterplaneSingularJacobian;
           return;
@@ -248,6 +252,7 @@ void SolveWaterplane(const WaterplaneEvaluation& evaluate, std::int32_t& status,
       const WaterplaneSearchOutcome search =
           SearchWaterplaneStep(evaluate, xold, fold, g, p, x, F, f, waterplaneNoMatch, status);
 
+      CheckFloatingPoint();
       if (search.evaluated && LargestResidual(F) < kWaterplaneMatchTolerance) {
         waterplaneNoMatch = false;
         solved = true;

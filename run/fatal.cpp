@@ -74,6 +74,11 @@ void SetUpFloatingPointAndEvents() {
   FlagsChecked = !platform::FloatingPointTrapsOn();
 }
 
+void CheckFlagsInsteadOfTraps() {
+  platform::TurnFloatingPointTrapsOff();
+  FlagsChecked = true;
+}
+
 void CheckFloatingPoint() {
   if (!FlagsChecked) return;
   const int fault = platform::RaisedFloatingPointFault();

@@ -27,6 +27,8 @@ void SetUpFloatingPointAndEvents();
 // step of the hull generation, before the status decisions that end a step
 // and before every line written.
 void CheckFloatingPoint();
+// For tests: the run from here on as on a processor that cannot trap.
+void CheckFlagsInsteadOfTraps();
 
 // Writes "prefix: severity (number): message" and a stack trace to standard
 // error. Safe in a signal handler.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "run/fatal.h"
 #include "run/records.h"
 #include "run/text_records.h"
 
@@ -68,6 +69,9 @@ void ReadInputFile(std::string& runTitle, std::int32_t& exportSelector) {
   hull.D = hull.D * hull.Lwl;
   hull.TOH = hull.TOH * 0.01;
   hull.ForeshipFactor = 0.1 * hull.ForeshipFactor + 1;
+  // Where the processor cannot trap, a fault of the conversions ends the
+  // run here, as the trap would have.
+  CheckFloatingPoint();
 }
 
 void InitSpacingTables(double tcb, double pi) {
@@ -85,6 +89,7 @@ void InitSpacingTables(double tcb, double pi) {
     tables.KeelDepth(i) = ((1 + t) * w * w - t) * tcb;
   }
   tables.KeelDepth(20) = tcb;
+  CheckFloatingPoint();
 }
 
 }  // namespace morvenda

@@ -73,6 +73,8 @@ void SetUpFloatingPointAndEvents(const FatalEvents& events);
 // optional on aarch64, for one), the run tests the sticky exception flags
 // instead, at the points where a faulted value would first show.
 bool FloatingPointTrapsOn();
+// Turns the traps off, for tests of the flags where the processor can trap.
+void TurnFloatingPointTrapsOff();
 // The fault number of a sticky flag that is set, or 0: 73 divide by zero,
 // 72 overflow, 65 invalid, in that order when more than one is.
 int RaisedFloatingPointFault();

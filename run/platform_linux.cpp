@@ -290,6 +290,11 @@ void SetUpFloatingPointAndEvents(const FatalEvents& events) {
 
 bool FloatingPointTrapsOn() { return TrapsOn; }
 
+void TurnFloatingPointTrapsOff() {
+  fedisableexcept(FE_ALL_EXCEPT);
+  TrapsOn = false;
+}
+
 int RaisedFloatingPointFault() {
   const int raised = fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   // An infinity of a division by zero or an overflow turns invalid further

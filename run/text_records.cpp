@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "run/fatal.h"
 #include "run/number_fields.h"
 
 namespace morvenda {
@@ -152,7 +153,10 @@ void WriteFreeForm(int unit, std::initializer_list<std::string_view> texts) {
   WriteFreeForm(unit, std::span<const std::string_view>(texts.begin(), texts.size()));
 }
 
+// Every line is tested before it is written: where the processor cannot
+// trap, nothing computed from a faulted value reaches a file or the console.
 void WriteFreeForm(int unit, std::span<const std::string_view> texts) {
+  CheckFloatingPoint();
   UnitLines into(OutputUnit(unit));
   PutFreeForm(into, texts);
 }
@@ -162,6 +166,7 @@ void WriteRecord(int unit, const RecordLayout& layout, std::initializer_list<Rec
 }
 
 void WriteRecord(int unit, const RecordLayout& layout, std::span<const RecordItem> items) {
+  CheckFloatingPoint();
   UnitLines into(OutputUnit(unit));
   PutRecord(into, layout, items);
 }

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "run/fatal.h"
+
 namespace morvenda {
 
 namespace {
@@ -43,6 +45,7 @@ void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector
       increasing = false;
     }
   }
+  CheckFloatingPoint();
   if (!increasing) {
     status = kSplineNotIncreasing;
     return;
@@ -54,6 +57,7 @@ void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector
   for (int i = 2; i <= n - 1; ++i) {
     d(i) = 2.0 * ((y(i + 1) - y(i)) / h(i) - (y(i) - y(i - 1)) / h(i - 1));
     if (d(i) == 0.0) {
+      CheckFloatingPoint();
       status = kSplineCollinearTriple;
     }
   }
@@ -105,6 +109,7 @@ void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector
     }
 
     if (pass > kLastRaisingPass) {
+      CheckFloatingPoint();
       status = kSplinePassLimit;
       break;
     }

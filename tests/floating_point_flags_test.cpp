@@ -1,0 +1,99 @@
+// Where the processor cannot trap, the floating-point faults still end the
+// run with 65, 72 or 73: the sticky flags are tested before every line is
+// written and after the steps of the run. Here the traps are turned off on
+// a processor that has them; on one that has none the tests run the same.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "run/fatal.h"
+#include "run/text_records.h"
+#include "tests/test_support.h"
+
+namespace morvenda::testing {
+namespace {
+
+constexpr int kUnit = 95;
+
+struct Fault {
+  const char* name;
+  double (*operation)(double, double);
+  double a;
+  double b;
+  int number;
+  const char* message;
+};
+
+const std::vector<Fault> kFaults = {
+    {"DivideByZero", [](double a, double b) { return a / b; }, 1.0, 0.0, 73,
+     "floating divide by zero"},
+    {"Invalid", [](double a, double b) { return a / b; }, 0.0, 0.0, 65, "floating invalid"},
+    {"SquareRootOfANegative", [](double a, double) { return std::sqrt(a); }, -1.0, 0.0, 65,
+     "floating invalid"},
+    {"Overflow", [](double a, double b) { return a * b; }, 1e308, 10.0, 72, "floating overflow"},
+    {"LogarithmOfZero", [](double a, double) { return std::log(a); }, 0.0, 0.0, 73,
+     "floating divide by zero"},
+};
+
+// A line, then the fault, then another line that must not be written.
+void FaultBetweenTwoLines(const std::filesystem::path& file, const Fault& fault) {
+  SetUpFloatingPointAndEvents();
+  CheckFlagsInsteadOfTraps();
+  OpenFile(kUnit, file.string());
+  WriteFreeForm(kUnit, {"before the fault"});
+  volatile double a = fault.a;
+  volatile double b = fault.b;
+  volatile double result = fault.operation(a, b);
+  WriteRecord(kUnit, "(F8.3)", {static_cast<double>(result)});
+}
+
+TEST(FloatingPointFlagsDeathTest, AFaultEndsTheRunBeforeTheNextLine) {
+  for (const Fault& fault : kFaults) {
+    SCOPED_TRACE(fault.name);
+    ScratchDir dir;
+    EXPECT_EXIT(FaultBetweenTwoLines(dir / "lines.txt", fault),
+                ::testing::ExitedWithCode(fault.number),
+                std::string("^morvenda: error \\(") + std::to_string(fault.number) +
+                    "\\): " + fault.message + "\nstack trace:");
+    EXPECT_EQ(ReadFileBytes(dir / "lines.txt"), " before the fault\r\n");
+  }
+}
+
+// An overflow or a division by zero makes an infinity, which turns into an
+// invalid operation further on: the division or the overflow came first.
+TEST(FloatingPointFlagsDeathTest, AnInfinityTurnedInvalidIsTheFirstFault) {
+  const auto run = [](double (*make)(double)) {
+    SetUpFloatingPointAndEvents();
+    CheckFlagsInsteadOfTraps();
+    volatile double x = 0.0;
+    volatile double infinity = make(x);
+    volatile double invalid = infinity - infinity;
+    (void)invalid;
+    CheckFloatingPoint();
+  };
+  EXPECT_EXIT(run([](double x) { return 1.0 / x; }), ::testing::ExitedWithCode(73),
+              "divide by zero");
+  EXPECT_EXIT(run([](double x) { return (x + 1e308) * 10.0; }), ::testing::ExitedWithCode(72),
+              "overflow");
+}
+
+TEST(FloatingPointFlagsDeathTest, UnderflowAndInexactResultsEndNothing) {
+  EXPECT_EXIT(
+      {
+        SetUpFloatingPointAndEvents();
+        CheckFlagsInsteadOfTraps();
+        volatile double tiny = 1e-300;
+        volatile double underflow = tiny * 1e-20;
+        volatile double third = 1.0 / 3.0;
+        (void)third;
+        CheckFloatingPoint();
+        std::_Exit(underflow == 0.0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace morvenda::testing

@@ -62,6 +62,7 @@ std::vector<FatalPath> Paths() {
          volatile double zero = 0.0;
          volatile double invalid = zero / zero;
          (void)invalid;
+         CheckFloatingPoint();  // where the processor cannot trap
        },
        ::testing::ExitedWithCode(65), 0, "error \\(65\\): floating invalid"},
       {"ControlC", [](const std::filesystem::path&) { std::raise(SIGINT); },

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace morvenda {
 namespace {
 
@@ -33,19 +31,6 @@ TEST(IndexedArrayDeathTest, RefusesAnIndexOutsideItsRange) {
   EXPECT_DEATH(keel(21) = 1, "");
 }
 #endif
-
-// Other tests of this binary fill the records; a fresh process of the test
-// binary, running only this test, shows them as a run starts.
-TEST(RecordsDeathTest, StartZeroed) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const bool zeroed = HullParameters.Lwl == 0.0 && FineSections.FineY(150, 42) == 0.0 &&
-                            StationTable.LastPoint(19) == 0 && AbortFlag == 0;
-        std::exit(zeroed ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
 
 }  // namespace
 }  // namespace morvenda

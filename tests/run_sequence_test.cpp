@@ -216,6 +216,7 @@ TEST(FloatingPointTrapDeathTest, EachTrapEndsTheRunWithItsMessage) {
           volatile double b = c.b;
           volatile double r = c.operation(a, b);
           (void)r;
+          CheckFloatingPoint();  // where the processor cannot trap
         },
         ::testing::ExitedWithCode(c.number),
         "^morvenda: error \\(" + std::to_string(c.number) + "\\): " + c.message + "\nstack trace:")

@@ -26,3 +26,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/${MORVENDA_CROSS_TRIPLE})
 if(MORVENDA_QEMU_CPU)
   list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -cpu ${MORVENDA_QEMU_CPU})
 endif()
+
+# The note that GCC 10 changed how some structures of doubles are passed on
+# aarch64 concerns code built by older compilers only.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")

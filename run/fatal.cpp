@@ -63,24 +63,19 @@ void OnTermination() {
   platform::EndAsTerminated();
 }
 
-// Set once the modes are set up: before, as in the tests of single steps,
-// the flags mean nothing.
-bool FlagsChecked = false;
-
 }  // namespace
 
 void SetUpFloatingPointAndEvents() {
   platform::SetUpFloatingPointAndEvents({OnFloatingPointFault, OnConsoleEvent, OnTermination});
-  FlagsChecked = !platform::FloatingPointTrapsOn();
+  detail::FloatingPointFlagsTested() = !platform::FloatingPointTrapsOn();
 }
 
 void CheckFlagsInsteadOfTraps() {
   platform::TurnFloatingPointTrapsOff();
-  FlagsChecked = true;
+  detail::FloatingPointFlagsTested() = true;
 }
 
-void CheckFloatingPoint() {
-  if (!FlagsChecked) return;
+void detail::EndAtRaisedFloatingPointFlag() {
   const int fault = platform::RaisedFloatingPointFault();
   if (fault != 0) OnFloatingPointFault(fault);
 }

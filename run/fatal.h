@@ -26,12 +26,28 @@ void SetUpFloatingPointAndEvents();
 // change the course of the run: after the input's conversions, after each
 // step of the hull generation, before the status decisions that end a step
 // and before every line written.
-void CheckFloatingPoint();
+inline void CheckFloatingPoint();
 // For tests: the run from here on as on a processor that cannot trap.
 void CheckFlagsInsteadOfTraps();
 
 // Writes "prefix: severity (number): message" and a stack trace to standard
 // error. Safe in a signal handler.
 void WriteFatalReport(std::string_view severity, int number, std::string_view message);
+
+namespace detail {
+// Whether the flags are tested: set once the modes are set up, where the
+// traps are off.
+inline bool& FloatingPointFlagsTested() {
+  static bool tested = false;
+  return tested;
+}
+void EndAtRaisedFloatingPointFlag();
+}  // namespace detail
+
+// Inline: it stands before every line written, and costs a test of one flag
+// where the traps are on.
+inline void CheckFloatingPoint() {
+  if (detail::FloatingPointFlagsTested()) detail::EndAtRaisedFloatingPointFlag();
+}
 
 }  // namespace morvenda

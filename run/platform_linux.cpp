@@ -51,8 +51,15 @@ int OpenErrorNumber(int error) {
   }
 }
 
-FatalEvents Events{};
-bool TrapsOn = false;
+FatalEvents& Events() {
+  static FatalEvents events{};
+  return events;
+}
+
+bool& TrapsOn() {
+  static bool on = false;
+  return on;
+}
 
 void OnFloatingPointTrap(int, siginfo_t* info, void*) {
   int number = fatal_error::kFloatingInvalid;
@@ -68,16 +75,16 @@ void OnFloatingPointTrap(int, siginfo_t* info, void*) {
     default:
       break;
   }
-  Events.floatingPointFault(number);
+  Events().floatingPointFault(number);
 }
 
 void OnConsoleEvent(int signal) {
-  Events.consoleEvent(signal == SIGINT    ? "control-C"
-                      : signal == SIGQUIT ? "control-BREAK"
-                                          : "window-CLOSE");
+  Events().consoleEvent(signal == SIGINT    ? "control-C"
+                        : signal == SIGQUIT ? "control-BREAK"
+                                            : "window-CLOSE");
 }
 
-void OnTermination(int) { Events.termination(); }
+void OnTermination(int) { Events().termination(); }
 
 void Install(int signal, void (*handler)(int, siginfo_t*, void*)) {
   struct sigaction action {};
@@ -262,7 +269,7 @@ void CutBack(FileHandle file, std::size_t bytes) {
 }
 
 void SetUpFloatingPointAndEvents(const FatalEvents& events) {
-  Events = events;
+  Events() = events;
 #if defined(__x86_64__) || defined(__i386__)
   // MXCSR: flush-to-zero (bit 15) and denormals-are-zero (bit 6).
   _mm_setcsr(_mm_getcsr() | 0x8040u);
@@ -275,7 +282,7 @@ void SetUpFloatingPointAndEvents(const FatalEvents& events) {
 #endif
   feclearexcept(FE_ALL_EXCEPT);
   constexpr int kTrapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-  TrapsOn = feenableexcept(kTrapped) != -1 && (fegetexcept() & kTrapped) == kTrapped;
+  TrapsOn() = feenableexcept(kTrapped) != -1 && (fegetexcept() & kTrapped) == kTrapped;
 
   Install(SIGFPE, OnFloatingPointTrap);
   InstallPlain(SIGINT, OnConsoleEvent);
@@ -288,15 +295,24 @@ void SetUpFloatingPointAndEvents(const FatalEvents& events) {
   InstallPlain(SIGXFSZ, SIG_IGN);
 }
 
-bool FloatingPointTrapsOn() { return TrapsOn; }
+bool FloatingPointTrapsOn() { return TrapsOn(); }
 
 void TurnFloatingPointTrapsOff() {
   fedisableexcept(FE_ALL_EXCEPT);
-  TrapsOn = false;
+  TrapsOn() = false;
 }
 
 int RaisedFloatingPointFault() {
+#if defined(__x86_64__)
+  // The program's doubles are SSE arithmetic, whose flags are in MXCSR:
+  // cheaper than fetestexcept, which reads the x87 unit's too.
+  const unsigned csr = _mm_getcsr();
+  const int raised = ((csr & 0x01u) != 0 ? FE_INVALID : 0) |
+                     ((csr & 0x04u) != 0 ? FE_DIVBYZERO : 0) |
+                     ((csr & 0x08u) != 0 ? FE_OVERFLOW : 0);
+#else
   const int raised = fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+#endif
   // An infinity of a division by zero or an overflow turns invalid further
   // on (inf - inf, 0 * inf), never the other way round: the trap would have
   // met the division or the overflow first.

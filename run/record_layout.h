@@ -22,6 +22,7 @@ struct LayoutField {
   int count = 1;
   int width = -1;  // -1: Aw without w, the text's own length
   int digits = 0;
+  bool plus = false;  // under SP, on the layout's first pass
 
   constexpr bool TakesValue() const {
     return kind == Kind::kText || kind == Kind::kFixed || kind == Kind::kExponent ||
@@ -45,6 +46,11 @@ class RecordLayout {
   std::size_t size() const { return size_; }
   const LayoutField& operator[](std::size_t f) const { return fields_[f]; }
   bool takesValues() const { return takesValues_; }
+  // A layout of one line whose fields all have a width: a record with one
+  // value for each field is one line of lineWidth() characters.
+  bool oneLine() const { return oneLine_; }
+  std::size_t valueCount() const { return valueCount_; }
+  std::size_t lineWidth() const { return lineWidth_; }
 
  private:
   constexpr RecordLayout(std::string_view text, int) : text_(text) {
@@ -73,6 +79,7 @@ class RecordLayout {
       }
       return value;
     };
+    bool plus = false;
     skipBlanks();
     if (pos >= text.size() || at(pos) != '(') BadLayout(text_);
     ++pos;
@@ -134,6 +141,16 @@ class RecordLayout {
       if (within() && !atBody(',') && !atBody('/')) BadLayout(text_);
       if (size_ == kMaxFields) BadLayout(text_);
       takesValues_ = takesValues_ || field.TakesValue();
+      if (field.kind == LayoutField::Kind::kPlus) plus = true;
+      if (field.kind == LayoutField::Kind::kNoPlus) plus = false;
+      field.plus = plus;
+      if (field.kind == LayoutField::Kind::kNextLine || (field.TakesValue() && field.width < 0)) {
+        oneLine_ = false;
+      }
+      if (field.TakesValue()) {
+        valueCount_ += static_cast<std::size_t>(field.count);
+        lineWidth_ += static_cast<std::size_t>(field.count) * static_cast<std::size_t>(field.width);
+      }
       fields_[size_++] = field;
     }
   }
@@ -142,6 +159,9 @@ class RecordLayout {
   std::array<LayoutField, kMaxFields> fields_{};
   std::size_t size_ = 0;
   bool takesValues_ = false;
+  bool oneLine_ = true;
+  std::size_t valueCount_ = 0;
+  std::size_t lineWidth_ = 0;
 };
 
 }  // namespace morvenda

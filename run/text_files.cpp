@@ -51,16 +51,16 @@ void ForEachOutput(Action action) {
   }
 }
 
-// The file the last line went to.
-TextUnit*& LastFileWritten() {
-  static TextUnit* last = nullptr;
+// The unit number of the file the last line went to, -1 for none.
+int& LastFileWritten() {
+  static int last = -1;
   return last;
 }
 
 // Takes a unit out of its slot and closes it.
 void Discard(std::atomic<TextUnit*>& slot) {
   TextUnit* unit = slot.exchange(nullptr);
-  if (unit == LastFileWritten()) LastFileWritten() = nullptr;
+  if (unit != nullptr && unit->number() == LastFileWritten()) LastFileWritten() = -1;
   delete unit;
 }
 
@@ -212,10 +212,10 @@ TextUnit& OutputUnit(int unit) {
   // A file is written out when the run goes on to the next one: a failure
   // to write it ends the run before the next file is touched, as the run
   // meets it.
-  TextUnit*& last = LastFileWritten();
-  if (last != &file) {
-    if (last != nullptr) last->Flush();
-    last = &file;
+  int& last = LastFileWritten();
+  if (last != unit) {
+    if (TextUnit* previous = FindUnit(last)) previous->Flush();
+    last = unit;
   }
   return file;
 }

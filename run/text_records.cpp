@@ -51,35 +51,42 @@ void PutAsterisksField(Lines& lines, int width) {
   PutAsterisks(lines.Room(static_cast<std::size_t>(width)), width);
 }
 
-// One value in one field; a value of the wrong kind for its field gives
-// asterisks, like a number too wide.
-template <typename Lines>
-void PutField(Lines& lines, const LayoutField& field, const RecordItem& item, bool plus) {
+// One value in a field of known width at `out`; a value of the wrong kind
+// for its field gives asterisks, like a number too wide.
+void PutFieldAt(char* out, const LayoutField& field, const RecordItem& item, bool plus) {
   const int width = field.width;
-  const auto room = [&lines, width] { return lines.Room(static_cast<std::size_t>(width)); };
   switch (field.kind) {
     case LayoutField::Kind::kText:
-      if (item.kind() != RecordItem::Kind::kText)
-        return PutAsterisksField(lines, width < 0 ? 1 : width);
-      if (width < 0) return PutText(lines, item.text());
-      return PutTextField(room(), item.text(), width);
+      if (item.kind() != RecordItem::Kind::kText) return PutAsterisks(out, width);
+      return PutTextField(out, item.text(), width);
     case LayoutField::Kind::kFixed:
     case LayoutField::Kind::kExponent: {
-      if (item.kind() == RecordItem::Kind::kText) return PutAsterisksField(lines, width);
+      if (item.kind() == RecordItem::Kind::kText) return PutAsterisks(out, width);
       const double value = item.kind() == RecordItem::Kind::kReal
                                ? item.real()
                                : static_cast<double>(item.integer());
       if (field.kind == LayoutField::Kind::kFixed) {
-        return PutFixedField(room(), value, width, field.digits, plus);
+        return PutFixedField(out, value, width, field.digits, plus);
       }
-      return PutExponentField(room(), value, width, field.digits, plus);
+      return PutExponentField(out, value, width, field.digits, plus);
     }
     case LayoutField::Kind::kInteger:
-      if (item.kind() != RecordItem::Kind::kInteger) return PutAsterisksField(lines, width);
-      return PutIntegerField(room(), item.integer(), width, plus);
+      if (item.kind() != RecordItem::Kind::kInteger) return PutAsterisks(out, width);
+      return PutIntegerField(out, item.integer(), width, plus);
     default:
       return;
   }
+}
+
+// The same where the record goes field by field: an Aw without w takes the
+// text's own length.
+template <typename Lines>
+void PutField(Lines& lines, const LayoutField& field, const RecordItem& item, bool plus) {
+  if (field.kind == LayoutField::Kind::kText && field.width < 0) {
+    if (item.kind() != RecordItem::Kind::kText) return PutAsterisksField(lines, 1);
+    return PutText(lines, item.text());
+  }
+  PutFieldAt(lines.Room(static_cast<std::size_t>(field.width)), field, item, plus);
 }
 
 // The fields in order, one value each; the record ends at the first field
@@ -88,6 +95,20 @@ void PutField(Lines& lines, const LayoutField& field, const RecordItem& item, bo
 template <typename Lines>
 void PutRecord(Lines& lines, const RecordLayout& layout, std::span<const RecordItem> items) {
   lines.StartLine();
+  if (layout.oneLine() && items.size() == layout.valueCount() && !items.empty()) {
+    // The usual record: one value a field, one line whose width is known.
+    char* out = lines.Room(layout.lineWidth());
+    const RecordItem* item = items.data();
+    for (std::size_t f = 0; f < layout.size(); ++f) {
+      const LayoutField& field = layout[f];
+      if (!field.TakesValue()) continue;
+      for (int repeat = field.count; repeat > 0; --repeat) {
+        PutFieldAt(out, field, *item++, field.plus);
+        out += field.width;
+      }
+    }
+    return lines.Finish();
+  }
   bool plus = false;
   const RecordItem* item = items.data();
   const RecordItem* const end = item + items.size();

@@ -82,6 +82,23 @@ char* Put(char* out, std::string_view text) {
   return out + text.size();
 }
 
+// The four positions of an exponent from -999 to 999: E+xx up to 99,
+// +xxx beyond.
+void PutExponentText(char* out, int exponent) {
+  const unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
+  const char sign = exponent < 0 ? '-' : '+';
+  if (magnitude <= 99) {
+    out[0] = 'E';
+    out[1] = sign;
+  } else {
+    out[0] = sign;
+    out[1] = static_cast<char>('0' + magnitude / 100);
+  }
+  const unsigned lastTwo = magnitude % 100;
+  out[2] = static_cast<char>('0' + lastTwo / 10);
+  out[3] = static_cast<char>('0' + lastTwo % 10);
+}
+
 // The exponent after the 'e' of a printed value: sign and digits.
 long PrintedExponent(std::string_view text) {
   std::size_t pos = 0;
@@ -174,20 +191,9 @@ void PutExponentFieldGenerally(char* field, double value, int width, int digits,
     }
     exponent = x + 1;
   }
-  const long magnitude = exponent < 0 ? -exponent : exponent;
-  if (magnitude > 999) return PutAsterisks(field, width);
-  // E+xx up to 99, +xxx up to 999: four positions either way.
+  if (exponent < -999 || exponent > 999) return PutAsterisks(field, width);
   char exponentText[4];
-  const char exponentSign = exponent < 0 ? '-' : '+';
-  if (magnitude <= 99) {
-    exponentText[0] = 'E';
-    exponentText[1] = exponentSign;
-  } else {
-    exponentText[0] = exponentSign;
-    exponentText[1] = static_cast<char>('0' + magnitude / 100);
-  }
-  exponentText[2] = static_cast<char>('0' + magnitude / 10 % 10);
-  exponentText[3] = static_cast<char>('0' + magnitude % 10);
+  PutExponentText(exponentText, static_cast<int>(exponent));
 
   const std::size_t fraction = static_cast<std::size_t>(digits);
   std::size_t length = (negative || plus ? 1 : 0) + 2 + fraction + sizeof exponentText;
@@ -231,20 +237,7 @@ void PutExponentField(char* field, double value, int width, int digits, bool plu
   if (!SignificantDigits(value, digits, out, x)) {
     return PutExponentFieldGenerally(field, value, width, digits, plus);
   }
-  out += digits;
-  const int exponent = x + 1;
-  const unsigned magnitude = static_cast<unsigned>(exponent < 0 ? -exponent : exponent);
-  const char exponentSign = exponent < 0 ? '-' : '+';
-  if (magnitude <= 99) {
-    out[0] = 'E';
-    out[1] = exponentSign;
-  } else {
-    out[0] = exponentSign;
-    out[1] = static_cast<char>('0' + magnitude / 100);
-  }
-  const unsigned lastTwo = magnitude % 100;
-  out[2] = static_cast<char>('0' + lastTwo / 10);
-  out[3] = static_cast<char>('0' + lastTwo % 10);
+  PutExponentText(out + digits, x + 1);
 }
 
 void PutIntegerField(char* field, std::int32_t value, int width, bool plus) {

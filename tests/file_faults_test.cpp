@@ -257,22 +257,30 @@ std::thread FeedFifo(const fs::path& fifo, std::string bytes) {
   });
 }
 
-TEST(FifoCaseFile, AShortCaseEndsWithEndOfFileOnceTheWriterIsDone) {
-  ScratchDir dir;
-  ASSERT_EQ(mkfifo((dir / "MV01IN.TXT").c_str(), 0644), 0);
-  const std::vector<std::string> lines = SplitLines(ReadFileBytes(kExample));
-  std::string shortCase;
-  for (std::size_t i = 0; i < 10; ++i) shortCase += lines[i] + "\n";
-  std::thread writer = FeedFifo(dir / "MV01IN.TXT", shortCase);
-  const int in = ConsoleFile(dir.path(), "01\n\n");
-  const ChildEnd end = Spawn(dir.path(), in, {}, std::chrono::seconds(20));
+// A run whose case file MV01IN.TXT is a FIFO that a writer fills with
+// `bytes` and closes.
+ChildEnd RunFromFifo(const fs::path& dir, const std::string& bytes) {
+  const fs::path fifo = dir / "MV01IN.TXT";
+  if (mkfifo(fifo.c_str(), 0644) != 0) return ChildEnd{};
+  std::thread writer = FeedFifo(fifo, bytes);
+  const int in = ConsoleFile(dir, "01\n\n");
+  const ChildEnd end = Spawn(dir, in, {}, std::chrono::seconds(20));
   close(in);
   if (end.timedOut) {
     // Let the writer go if the run never opened the FIFO.
-    const int unblock = open((dir / "MV01IN.TXT").c_str(), O_RDONLY | O_NONBLOCK);
+    const int unblock = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     if (unblock >= 0) close(unblock);
   }
   writer.join();
+  return end;
+}
+
+TEST(FifoCaseFile, AShortCaseEndsWithEndOfFileOnceTheWriterIsDone) {
+  ScratchDir dir;
+  const std::vector<std::string> lines = SplitLines(ReadFileBytes(kExample));
+  std::string shortCase;
+  for (std::size_t i = 0; i < 10; ++i) shortCase += lines[i] + "\n";
+  const ChildEnd end = RunFromFifo(dir.path(), shortCase);
   EXPECT_FALSE(end.timedOut);
   EXPECT_EQ(end.exitStatus, 24);
   EXPECT_EQ(FirstLine(end.err), "morvenda: severe (24): end-of-file during read, unit 1, file " +
@@ -283,16 +291,8 @@ TEST(FifoCaseFile, AWholeCaseGivesTheFilesOfARegularOne) {
   ScratchDir fifoDir;
   ScratchDir fileDir;
   fs::copy_file(kExample, fileDir / "MV01IN.TXT");
-  ASSERT_EQ(mkfifo((fifoDir / "MV01IN.TXT").c_str(), 0644), 0);
-  std::thread writer = FeedFifo(fifoDir / "MV01IN.TXT", ReadFileBytes(kExample));
-  const int in1 = ConsoleFile(fifoDir.path(), "01\n\n");
-  const ChildEnd end = Spawn(fifoDir.path(), in1, {}, std::chrono::seconds(20));
-  close(in1);
-  if (end.timedOut) {
-    const int unblock = open((fifoDir / "MV01IN.TXT").c_str(), O_RDONLY | O_NONBLOCK);
-    if (unblock >= 0) close(unblock);
-  }
-  writer.join();
+  const ChildEnd end = RunFromFifo(fifoDir.path(), ReadFileBytes(kExample));
+  EXPECT_FALSE(end.timedOut);
   const int in2 = ConsoleFile(fileDir.path(), "01\n\n");
   const ChildEnd plain = Spawn(fileDir.path(), in2);
   close(in2);

@@ -234,12 +234,23 @@ std::map<std::string, std::string> FolderFiles(const fs::path& dir, const std::s
   return files;
 }
 
-// The first line of standard error, the case folder's path taken out.
+// The first line of standard error, the case folder's path and the
+// console's names taken out. The folder also as Wine shows it to a Windows
+// binary (on drive Z:, with backslashes), so that a run of the Windows
+// binary under Wine compares with one of the Linux binary.
 std::string ErrorMessage(const std::string& err, const fs::path& dir) {
   std::string line = err.substr(0, err.find('\n'));
   const std::string folder = fs::canonical(dir).string();
-  const std::size_t at = line.find(folder);
-  if (at != std::string::npos) line.replace(at, folder.size(), "<case folder>");
+  std::string wineFolder = "Z:" + folder;
+  std::replace(wineFolder.begin(), wineFolder.end(), '/', '\\');
+  const std::pair<std::string, std::string> names[] = {
+      {wineFolder + "\\", "<case folder>/"}, {folder, "<case folder>"},
+      {"/dev/stdin", "<console input>"},     {"CONIN$", "<console input>"},
+      {"/dev/stdout", "<console output>"},   {"CONOUT$", "<console output>"}};
+  for (const auto& [name, placeholder] : names) {
+    const std::size_t at = line.find(name);
+    if (at != std::string::npos) line.replace(at, name.size(), placeholder);
+  }
   return line;
 }
 
@@ -266,17 +277,47 @@ TEST(RandomCases, EveryRunEndsAsWithTheReferenceBinary) {
     const Outcome outcome = Wait(*run, dir.path(), settings.timeoutSeconds);
     const Outcome expected = Wait(*reference, referenceDir.path(), settings.timeoutSeconds);
     ++tally[OutcomeName(outcome)];
-    const bool same =
-        outcome.timedOut == expected.timedOut && outcome.status == expected.status &&
-        outcome.out == expected.out &&
-        ErrorMessage(outcome.err, dir.path()) == ErrorMessage(expected.err, referenceDir.path()) &&
-        FolderFiles(dir.path(), c.trapName) == FolderFiles(referenceDir.path(), c.trapName);
-    if (same) continue;
+    // What differs: the end, the console, the message, and each file.
+    std::string differences;
+    if (outcome.timedOut != expected.timedOut || outcome.status != expected.status) {
+      differences += " the end;";
+    }
+    if (outcome.out != expected.out) differences += " the console;";
+    const std::string message = ErrorMessage(outcome.err, dir.path());
+    const std::string expectedMessage = ErrorMessage(expected.err, referenceDir.path());
+    if (message != expectedMessage) {
+      differences += " the message \"" + message + "\", the reference \"" + expectedMessage + "\";";
+    }
+    const std::map<std::string, std::string> files = FolderFiles(dir.path(), c.trapName);
+    const std::map<std::string, std::string> expectedFiles =
+        FolderFiles(referenceDir.path(), c.trapName);
+    std::map<std::string, bool> names;
+    for (const auto& [name, bytes] : files) names[name] = true;
+    for (const auto& [name, bytes] : expectedFiles) names[name] = true;
+    for (const auto& [name, unused] : names) {
+      const auto got = files.find(name);
+      const auto want = expectedFiles.find(name);
+      if (got == files.end() || want == expectedFiles.end() || got->second != want->second) {
+        differences += " " + name + ";";
+      }
+    }
+    if (differences.empty()) continue;
     ++differing;
+    std::error_code ignored;
+    const fs::path kept = settings.keep / ("case-" + std::to_string(index));
+    for (const auto& [from, to] : {std::pair{dir.path(), kept / "binary"},
+                                   std::pair{referenceDir.path(), kept / "reference"}}) {
+      fs::create_directories(to, ignored);
+      fs::copy(from, to,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing |
+                   fs::copy_options::copy_symlinks,
+               ignored);
+    }
     ADD_FAILURE() << "case " << index << " of seed " << settings.seed << " (rerun with "
                   << "MORVENDA_RANDOM_SEED=" << settings.seed << " MORVENDA_RANDOM_ONLY=" << index
                   << "): " << OutcomeName(outcome) << ", the reference " << OutcomeName(expected)
-                  << "\n  generator: " << c.notes;
+                  << "\n  differs in:" << differences << "\n  generator: " << c.notes
+                  << "\n  both folders kept in " << kept.string();
   }
   std::string summary;
   for (const auto& [name, count] : tally) {

@@ -97,6 +97,27 @@ TEST(RunSequence, CaseNameWithAPathSeparatorIsRefusedBeforeAnyFileIsOpened) {
   }
 }
 
+// Characters that some file systems refuse in a name (Windows: these, which
+// would also name a stream or a device): the run either creates the file
+// under exactly that name, or refuses the name with 43 and creates nothing.
+TEST(RunSequence, CaseCharactersAreNeverTakenForAnotherName) {
+  for (const char c : std::string("<>:\"|?*\x01")) {
+    const std::string digits = std::string("a") + c;
+    ScratchDir dir;
+    const RunResult run = RunMorvenda(dir.path(), "'" + digits + "'\n\n");
+    const std::string inputName = "MV" + digits + "IN.TXT";
+    if (run.exitStatus == 43) {
+      EXPECT_TRUE(FilesIn(dir.path()).empty()) << digits;
+      EXPECT_TRUE(run.err.starts_with(FatalLine(43, "file name specification error", 1,
+                                                (fs::canonical(dir.path()) / inputName).string())))
+          << run.err;
+    } else {
+      EXPECT_EQ(run.exitStatus, 24) << digits;
+      EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{inputName}) << digits;
+    }
+  }
+}
+
 TEST(RunSequence, MalformedOrShortInputFileEndsTheRunBeforeTheOutputFiles) {
   std::vector<std::string> lines = SplitLines(ImpossibleMainSection("3"));
   std::string glued, shortFile;

@@ -5,6 +5,7 @@
 
 #include "hullform/hull_form.h"
 #include "hullform/station_breadths.h"
+#include "run/maths.h"
 #include "run/records.h"
 
 namespace morvenda {
@@ -33,7 +34,7 @@ struct StationValues {
 void AddInterval(const StationValues& s0, const StationValues& s1, HullSums& sums) {
   const double dx = s1.x - s0.x;
   const double c = ((s0.zk - s1.zk) + (s0.wb - s1.wb)) / 3.0;
-  const double dl = std::sqrt(dx * dx + c * c);
+  const double dl = maths::Sqrt(dx * dx + c * c);
   sums.W = sums.W + (s1.g + s0.g) * dl;
   sums.F = sums.F + (s1.g + s0.g) * dx;
   sums.V = sums.V + (s1.a + s0.a) * dx;
@@ -67,7 +68,7 @@ StationValues BuildAftStation(std::int32_t s, const StationBreadths& waterlineBr
   for (std::int32_t i = 1; i <= 150; ++i) {
     const double dz = fineZ(i, 20) - fineZ(i - 1, 20);
     const double dy = B * (fineY(i, 20) - fineY(i - 1, 20));
-    girth(i, s) = girth(i - 1, s) + S * std::sqrt(dz * dz + dy * dy);
+    girth(i, s) = girth(i - 1, s) + S * maths::Sqrt(dz * dz + dy * dy);
   }
 
   BuildScaledStationPoints(s, S, B, false);

@@ -6,6 +6,7 @@
 #include "hullform/brent.h"
 #include "hullform/full_form_curve.h"
 #include "run/fatal.h"
+#include "run/maths.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"
@@ -49,7 +50,7 @@ double EvaluatePolynomialAreaCurve(double x0) {
   const double disc =
       p * p - 105.0 * (0.6428571428571429 - HullParameters.CP) * (X0 - XAft) * (s0 * s0) / P5;
   if (disc < 0.0) return HullParameters.Lwl;
-  const double v = std::sqrt(disc) - p;
+  const double v = maths::Sqrt(disc) - p;
   SectionalAreaCurve.SacQuad = v;
   SectionalAreaCurve.SacCubicFwd = -s0 / X0cube - v / X0;
   SectionalAreaCurve.SacCubicAft = -s0 / XAftCube - v / XAft;
@@ -79,7 +80,7 @@ void FitSectionalAreaCurve(double eps, std::int32_t& status) {
   SectionalAreaCurve.HalfMaxArea = HullParameters.CM * b * T;
   SectionalAreaCurve.HalfVolume =
       HullParameters.Lwl * SectionalAreaCurve.HalfMaxArea * HullParameters.CP;
-  SectionalAreaCurve.SacRoot = std::sqrt(SectionalAreaCurve.HalfMaxArea);
+  SectionalAreaCurve.SacRoot = maths::Sqrt(SectionalAreaCurve.HalfMaxArea);
 
   const double Lwl = HullParameters.Lwl;
   FindMaxSectionPosition(0.2 * Lwl, 0.8 * Lwl, 1e-5, 200, eps, status);

@@ -8,6 +8,7 @@
 #include "hullform/main_section.h"
 #include "hullform/station_breadths.h"
 #include "hullform/stern.h"
+#include "run/maths.h"
 #include "run/records.h"
 
 namespace morvenda {
@@ -40,7 +41,7 @@ struct SectionWalk {
 
   void StepTo(double y, double z) {
     area = area + (zp - z) * (yp + y) / 2.0;
-    girth = girth + std::sqrt((z - zp) * (z - zp) + (y - yp) * (y - yp));
+    girth = girth + maths::Sqrt((z - zp) * (z - zp) + (y - yp) * (y - yp));
     // Exact integral of z y dz along the segment when y is linear in z.
     moment = moment + (zp - z) * (yp * zp + (yp + y) * (zp + z) + y * z) / 6.0;
     yp = y;

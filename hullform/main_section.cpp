@@ -5,6 +5,7 @@
 
 #include "hullform/brent.h"
 #include "run/fatal.h"
+#include "run/maths.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"
@@ -63,7 +64,7 @@ void EvaluateMainSectionArea(double k, double& cm) {
   // J(k) = integral of a^3 / (k (1 - a) + 1) over [0, 1], in closed form;
   // it loses most of its digits near the lower bracket end k = 1e-4.
   const double g = ((1.0 + k) * (1.0 + k)) * (1.0 + k);
-  const double L = std::log(1.0 + k);
+  const double L = maths::Log(1.0 + k);
   const double J = (g * L - ((1.8333333333333333 * k + 2.5) * k + 1.0) * k) / ((k * k) * (k * k));
   cm = (c1 + c2) * MainSection.DiagonalRatio * (0.5 - J) + 0.5;
   MainSection.SectionCoef(1, 1) = c1;

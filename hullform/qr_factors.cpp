@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "run/maths.h"
+
 namespace morvenda {
 
 void FactorQr(QrMatrix& a, QrVector& c, QrVector& d, bool& singular, std::int32_t n) {
@@ -24,7 +26,7 @@ void FactorQr(QrMatrix& a, QrVector& c, QrVector& d, bool& singular, std::int32_
     for (std::int32_t i = k; i <= n; ++i) a(i, k) = a(i, k) / scale;
     double sum = 0.0;
     for (std::int32_t i = k; i <= n; ++i) sum = sum + a(i, k) * a(i, k);
-    double sigma = std::sqrt(sum);
+    double sigma = maths::Sqrt(sum);
     if (a(k, k) < 0.0) sigma = -sigma;
     a(k, k) = a(k, k) + sigma;
     c(k) = sigma * a(k, k);
@@ -78,10 +80,10 @@ void UpdateQrFactors(QrMatrix& r, QrMatrix& qt, QrVector& u, const QrVector& v, 
       u(i) = std::fabs(u(i + 1));
     } else if (std::fabs(u(i)) > std::fabs(u(i + 1))) {
       const double ratio = u(i + 1) / u(i);
-      u(i) = std::fabs(u(i)) * std::sqrt(1.0 + ratio * ratio);
+      u(i) = std::fabs(u(i)) * maths::Sqrt(1.0 + ratio * ratio);
     } else {
       const double ratio = u(i) / u(i + 1);
-      u(i) = std::fabs(u(i + 1)) * std::sqrt(1.0 + ratio * ratio);
+      u(i) = std::fabs(u(i + 1)) * maths::Sqrt(1.0 + ratio * ratio);
     }
   }
   for (std::int32_t j = 1; j <= n; ++j) r(1, j) = r(1, j) + u(1) * v(j);
@@ -97,12 +99,12 @@ void RotateQrRows(QrMatrix& r, QrMatrix& qt, std::int32_t i, double a, double b,
     s = b < 0.0 ? -1.0 : 1.0;
   } else if (std::fabs(a) > std::fabs(b)) {
     const double t = b / a;
-    c = 1.0 / std::sqrt(1.0 + t * t);
+    c = 1.0 / maths::Sqrt(1.0 + t * t);
     if (a < 0.0) c = -c;
     s = t * c;
   } else {
     const double t = a / b;
-    s = 1.0 / std::sqrt(1.0 + t * t);
+    s = 1.0 / maths::Sqrt(1.0 + t * t);
     if (b < 0.0) s = -s;
     c = t * s;
   }

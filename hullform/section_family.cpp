@@ -11,6 +11,7 @@
 #include "hullform/station_placement.h"
 #include "run/fatal.h"
 #include "run/indexed_array.h"
+#include "run/maths.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"
@@ -323,7 +324,7 @@ void FitUSection(double exponent, std::int32_t k, std::int32_t& status) {
   auto& curve = MainSection.USectionCurve;
 
   // Start of the U part on the main section, above the cut point.
-  const double z0 = T * std::pow(zj0 / T, exponent);
+  const double z0 = T * maths::Pow(zj0 / T, exponent);
   std::int32_t j = 0;
   double f = 0.0;
   LocateMainSectionDepth(z0, k, j, f);
@@ -354,7 +355,7 @@ void FitUSection(double exponent, std::int32_t k, std::int32_t& status) {
     status = status::kUSectionImpossible;
     return;
   }
-  const double t1 = A + std::sqrt(disc);
+  const double t1 = A + maths::Sqrt(disc);
   const double dt = t1 - t0;
   const double q = dt * dt * l2 / 6.0;
   curve(2) = dt;

@@ -10,6 +10,7 @@
 
 #include "hullform/station_breadths.h"
 #include "run/fatal.h"
+#include "run/maths.h"
 #include "run/records.h"
 #include "run/status.h"
 
@@ -40,12 +41,12 @@ void PlaceStation(std::int32_t k, double x1, double x2, bool fore, double xacc,
     c2 = SectionalAreaCurve.SacQuad;
     c1 = 0.0;
     c0 = SectionalAreaCurve.SacRoot;
-    target = std::sqrt(area);
+    target = maths::Sqrt(area);
   } else {
     // Full-form curve y(u) = r with u = x/R, multiplied out by R^3.
     const double R = fore ? SectionalAreaCurve.X0 : SectionalAreaCurve.XAft;
     const double a = SectionalAreaCurve.FullFormA;
-    const double r = std::sqrt(area) / SectionalAreaCurve.SacRoot;
+    const double r = maths::Sqrt(area) / SectionalAreaCurve.SacRoot;
     c3 = 1.0;
     c2 = 0.0;
     c1 = a * (R * R) * (1.0 - r);
@@ -162,7 +163,7 @@ void PlaceStationsAndResiduals(double& awlResidual, double& lcfResidual,
   }
   // Both against the target volume, not the volume of the built stations.
   awlResidual =
-      awl / std::pow(2.0 * SectionalAreaCurve.HalfVolume, 2.0 / 3.0) - HullParameters.AwlCoef;
+      awl / maths::Pow(2.0 * SectionalAreaCurve.HalfVolume, 2.0 / 3.0) - HullParameters.AwlCoef;
   lcfResidual =
       (moment / awl - xAft - 0.5 * HullParameters.Lwl - HullParameters.LCF) / HullParameters.Lwl;
   // The fit decides on the residuals.

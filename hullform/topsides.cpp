@@ -6,6 +6,7 @@
 
 #include "hullform/main_section.h"
 #include "run/fatal.h"
+#include "run/maths.h"
 #include "run/records.h"
 #include "run/status.h"
 #include "run/text_records.h"
@@ -43,7 +44,7 @@ bool FitMainTopsides(double b, double T, double N) {
   const double V = (3.0 * (q - R) - S) / (q - R);
   const double rad = 0.25 * (V * V) - (3.0 * (q - R) - 2.0 * S) / (q - R);
   if (rad < 0.0) return false;
-  const double p = std::sqrt(rad) - 0.5 * V;
+  const double p = maths::Sqrt(rad) - 0.5 * V;
   coef(2, 5) = p;
   if (p < 0.0) return false;
   coef(2, 4) = S / ((3.0 + p) * p + 3.0);
@@ -71,7 +72,7 @@ bool FitBowTopsides(double b, double T, double N, double U) {
   const double rad =
       0.25 * (Vb * Vb) - (3.0 * qb - taub * (2.0 * taub * Sp + 3.0 * Rp)) / (qb - Rp * taub);
   if (rad >= 0.0) {
-    const double pb = std::sqrt(rad) - 0.5 * Vb;
+    const double pb = maths::Sqrt(rad) - 0.5 * Vb;
     coef(3, 5) = pb;
     if (pb >= 0.0) {
       coef(3, 1) = qb;
@@ -97,7 +98,7 @@ bool BowCurveBendsBack() {
   const double r = c3 / (c4 - c3);
   const double w = ((c1 - c2) / 3.0 + c3) / (c4 - c3) + r * r;
   if (w < 0.0) return false;
-  const double h = std::sqrt(w) - r;
+  const double h = maths::Sqrt(w) - r;
   return h > 0.0 && h < 1.0;
 }
 

@@ -16,6 +16,7 @@
 #include "hullform/section_family.h"
 #include "hullform/waterplane_solver.h"
 #include "run/fatal.h"
+#include "run/maths.h"
 #include "run/records.h"
 #include "run/status.h"
 
@@ -109,7 +110,7 @@ WaterplaneSearchOutcome SearchWaterplaneStep(const WaterplaneEvaluation& evaluat
   const double scale2 = WaterplaneFit.WaterplaneScale2;
 
   // Step limit.
-  const double length = std::sqrt(p(1) * p(1) + p(2) * p(2));
+  const double length = maths::Sqrt(p(1) * p(1) + p(2) * p(2));
   if (length > kMaxStep) {
     p(1) = p(1) * kMaxStep / length;
     p(2) = p(2) * kMaxStep / length;
@@ -182,9 +183,9 @@ WaterplaneSearchOutcome SearchWaterplaneStep(const WaterplaneEvaluation& evaluat
         if (D < 0.0) {
           lambdaT = 0.5 * lambda;
         } else if (b > 0.0) {
-          lambdaT = -slope / (b + std::sqrt(D));
+          lambdaT = -slope / (b + maths::Sqrt(D));
         } else {
-          lambdaT = (std::sqrt(D) - b) / (3.0 * a);
+          lambdaT = (maths::Sqrt(D) - b) / (3.0 * a);
         }
       }
       lambdaT = std::min(lambdaT, 0.5 * lambda);

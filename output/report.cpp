@@ -3,6 +3,7 @@
 
 #include "output/fixed_width_title.h"
 #include "output/writers.h"
+#include "run/maths.h"
 #include "run/records.h"
 #include "run/text_records.h"
 
@@ -50,12 +51,12 @@ void WriteMainReport(std::string_view runTitle, int titleLength) {
   if (hull.Lwl / hull.Bwl < 5.5) {
     // Wetted surface of the Delft series, from the input length.
     const double delft = (1.97 + 0.171 * hull.Bwl / hull.Tcb) * std::cbrt(0.65 / hull.CM) *
-                         std::sqrt(volume * hull.Lwl);
+                         maths::Sqrt(volume * hull.Lwl);
     WriteRecord(kReportUnit, "(A32,F10.4,A29)", {"estimated with Delft-equation =", delft});
   }
   WriteFreeForm(kReportUnit, {});
   // The exponent is the double nearest to 2/3.
-  const double waterplaneArea = hull.AwlCoef * std::pow(volume, 2.0 / 3.0);
+  const double waterplaneArea = hull.AwlCoef * maths::Pow(volume, 2.0 / 3.0);
   WriteRecord(kReportUnit, "(A32,F10.4,A29)", {"Waterplane area      (unit^2) =", waterplaneArea});
   WriteFreeForm(kReportUnit, {});
   WriteRecord(kReportUnit, "(A32,F10.4,A29)",

@@ -29,6 +29,11 @@ std::string_view ConsoleOutputName();
 // The full path of a name relative to the current folder.
 std::string FullPath(std::string_view name);
 
+// Whether a case character cannot stand in a file name: the path
+// separators / and \, and where the file system refuses them (Windows) also
+// <>:"|?* and the control characters.
+bool ForbiddenInFileName(char c);
+
 enum class Access { kReadWrite, kReadOnly, kWriteOnly };
 
 struct OpenedFile {
@@ -78,6 +83,20 @@ void TurnFloatingPointTrapsOff();
 // The fault number of a sticky flag that is set, or 0: 73 divide by zero,
 // 72 overflow, 65 invalid, in that order when more than one is.
 int RaisedFloatingPointFault();
+
+// A maths function of the runtime met an argument outside its domain, or a
+// result beyond the doubles, that the traps would have stopped (`number`
+// 65, 72 or 73): ends the run as the trap would where the library returns
+// the NaN or the infinity without raising the flag (Windows); nothing where
+// it raises the flag itself (glibc), since the trap or the flag check has it
+// then. Nothing either before the traps are set up.
+void QuietMathsFault(int number);
+
+// For the tests: delivers an event from outside to the run's handler as the
+// system delivers it (a signal on Linux, a console control event on a
+// thread of its own on Windows).
+enum class OutsideEvent { kControlC, kControlBreak, kWindowClose, kTermination };
+void DeliverOutsideEvent(OutsideEvent event);
 
 // The frames of the calling thread, one line each. Safe in a signal handler
 // as far as the platform lets it be.

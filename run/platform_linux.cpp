@@ -322,6 +322,27 @@ int RaisedFloatingPointFault() {
   return 0;
 }
 
+void QuietMathsFault(int) {}
+
+bool ForbiddenInFileName(char c) { return c == '/' || c == '\\'; }
+
+void DeliverOutsideEvent(OutsideEvent event) {
+  switch (event) {
+    case OutsideEvent::kControlC:
+      raise(SIGINT);
+      break;
+    case OutsideEvent::kControlBreak:
+      raise(SIGQUIT);
+      break;
+    case OutsideEvent::kWindowClose:
+      raise(SIGHUP);
+      break;
+    case OutsideEvent::kTermination:
+      raise(SIGTERM);
+      break;
+  }
+}
+
 void WriteStackTrace(FileHandle file) {
   TraceState state{Fd(file), 0};
   _Unwind_Backtrace(TraceFrame, &state);

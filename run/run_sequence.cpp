@@ -1,5 +1,6 @@
 #include "run/run_sequence.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "run/constants.h"
 #include "run/fatal.h"
 #include "run/input_file.h"
+#include "run/platform.h"
 #include "run/records.h"
 #include "run/text_records.h"
 
@@ -56,8 +58,9 @@ void RunHullGeneration() {
 
   const std::string inputName = "MV" + caseDigits + "IN.TXT";
   // The case characters go into every file name: a path separator there
-  // (a quoted answer such as '/x') would put the files outside this folder.
-  if (caseDigits.find_first_of("/\\") != std::string::npos) {
+  // (a quoted answer such as '/x') would put the files outside this folder,
+  // and some file systems refuse further characters.
+  if (std::any_of(caseDigits.begin(), caseDigits.end(), platform::ForbiddenInFileName)) {
     FatalIoError(43, kInputUnit, inputName);
   }
 

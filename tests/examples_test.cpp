@@ -62,7 +62,7 @@ ExampleRun RunExample(const Example& example) {
       ReadFileBytes(work / (std::string("Rhino_") + example.digits + ".TXT")), &allCrLf);
   EXPECT_TRUE(allCrLf) << "a line without CR LF in example " << example.digits;
   for (const auto& entry : fs::directory_iterator(work.path())) {
-    result.files.push_back(entry.path().filename());
+    result.files.push_back(entry.path().filename().string());
   }
   std::sort(result.files.begin(), result.files.end());
   return result;

@@ -45,7 +45,7 @@ class InputFileTest : public ::testing::Test {
 
   void Read() { ReadInputFile(title_, selector_); }
 
-  ScratchDir dir_;
+  ScratchDir dir_{testing::SharedWithDeathTests{}};
   std::string path_;
   std::string title_;
   std::int32_t selector_ = -7;
@@ -108,7 +108,7 @@ TEST_F(InputFileTest, EmptyValueLineShiftsTheLaterValues) {
   // (a label) is read as the length/beam ratio.
   OpenCase({{4, ""}, {5, "10.0"}});
   EXPECT_EXIT(Read(), ::testing::ExitedWithCode(59),
-              "list-directed I/O syntax error, unit 1, file " + path_);
+              "list-directed I/O syntax error, unit 1, file " + testing::RegexQuote(path_));
 }
 
 TEST_F(InputFileTest, BadFilesEndTheRun) {
@@ -129,7 +129,8 @@ TEST_F(InputFileTest, BadFilesEndTheRun) {
   for (const Case& c : cases) {
     OpenCase(c.edits, c.lastLine);
     EXPECT_EXIT(Read(), ::testing::ExitedWithCode(c.number),
-                "severe \\(" + std::to_string(c.number) + "\\): .*, unit 1, file " + path_);
+                "severe \\(" + std::to_string(c.number) + "\\): .*, unit 1, file " +
+                    testing::RegexQuote(path_));
   }
 }
 

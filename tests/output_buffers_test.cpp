@@ -4,16 +4,16 @@
 // written to two files and the console.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "run/fatal.h"
+#include "run/platform.h"
 #include "run/text_records.h"
+#include "tests/process.h"
 #include "tests/test_support.h"
 
 namespace morvenda::testing {
@@ -25,8 +25,7 @@ constexpr int kSecondUnit = 93;
 struct FatalPath {
   const char* name;
   std::function<void(const std::filesystem::path& dir)> end;
-  ::testing::ExitedWithCode exit{0};
-  int signal = 0;  // when the end is the signal itself
+  std::function<bool(int)> exit;
   const char* report;
 };
 
@@ -56,7 +55,7 @@ std::vector<FatalPath> Paths() {
          double value = 0.0;
          ReadFreeForm(kSecondUnit + 1, {ReadTarget::Real(value)});
        },
-       ::testing::ExitedWithCode(24), 0, "severe \\(24\\): end-of-file during read"},
+       ::testing::ExitedWithCode(24), "severe \\(24\\): end-of-file during read"},
       {"FloatingPointTrap",
        [](const std::filesystem::path&) {
          volatile double zero = 0.0;
@@ -64,28 +63,35 @@ std::vector<FatalPath> Paths() {
          (void)invalid;
          CheckFloatingPoint();  // where the processor cannot trap
        },
-       ::testing::ExitedWithCode(65), 0, "error \\(65\\): floating invalid"},
-      {"ControlC", [](const std::filesystem::path&) { std::raise(SIGINT); },
-       ::testing::ExitedWithCode(200), 0, "due to control-C event"},
-      {"ControlBreak", [](const std::filesystem::path&) { std::raise(SIGQUIT); },
-       ::testing::ExitedWithCode(200), 0, "due to control-BREAK event"},
-      {"WindowClose", [](const std::filesystem::path&) { std::raise(SIGHUP); },
-       ::testing::ExitedWithCode(200), 0, "due to window-CLOSE event"},
-      {"Termination", [](const std::filesystem::path&) { std::raise(SIGTERM); },
-       ::testing::ExitedWithCode(0), SIGTERM, ""},
+       ::testing::ExitedWithCode(65), "error \\(65\\): floating invalid"},
+      {"ControlC",
+       [](const std::filesystem::path&) {
+         platform::DeliverOutsideEvent(platform::OutsideEvent::kControlC);
+       },
+       ::testing::ExitedWithCode(200), "due to control-C event"},
+      {"ControlBreak",
+       [](const std::filesystem::path&) {
+         platform::DeliverOutsideEvent(platform::OutsideEvent::kControlBreak);
+       },
+       ::testing::ExitedWithCode(200), "due to control-BREAK event"},
+      {"WindowClose",
+       [](const std::filesystem::path&) {
+         platform::DeliverOutsideEvent(platform::OutsideEvent::kWindowClose);
+       },
+       ::testing::ExitedWithCode(200), "due to window-CLOSE event"},
+      {"Termination",
+       [](const std::filesystem::path&) {
+         platform::DeliverOutsideEvent(platform::OutsideEvent::kTermination);
+       },
+       EndedAsTerminated(), ""},
   };
 }
 
 TEST(OutputBuffersDeathTest, EveryFatalEndKeepsTheLinesWrittenBeforeIt) {
   for (const FatalPath& path : Paths()) {
     SCOPED_TRACE(path.name);
-    ScratchDir dir;
-    if (path.signal != 0) {
-      EXPECT_EXIT(WriteLinesThenEnd(dir.path(), path), ::testing::KilledBySignal(path.signal),
-                  path.report);
-    } else {
-      EXPECT_EXIT(WriteLinesThenEnd(dir.path(), path), path.exit, path.report);
-    }
+    ScratchDir dir{SharedWithDeathTests{}};
+    EXPECT_EXIT(WriteLinesThenEnd(dir.path(), path), path.exit, path.report);
     EXPECT_EQ(ReadFileBytes(dir / "first.txt"), kFirst);
     EXPECT_EQ(ReadFileBytes(dir / "second.txt"), kSecond);
   }

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "run/platform.h"
+#include "tests/process.h"
+
 namespace morvenda::testing {
 namespace {
 
@@ -110,7 +113,12 @@ class Generator {
         {"   \n\n", "", 24},
     };
     // Mostly plain answers, so that most runs get to the hull.
-    const Form& form = Chance(0.6) ? forms[0] : forms[static_cast<std::size_t>(Pick(forms.size()))];
+    Form form = Chance(0.6) ? forms[0] : forms[static_cast<std::size_t>(Pick(forms.size()))];
+    // A character that the file system refuses in a name (a quotation mark
+    // on Windows) ends the run as a path separator does.
+    if (std::any_of(form.digits.begin(), form.digits.end(), platform::ForbiddenInFileName)) {
+      form = {form.text, "", 43};
+    }
     c.answer = form.text;
     c.digits = form.digits;
     if (form.fatal != 0) {
@@ -308,7 +316,9 @@ class Generator {
     }
     if (!Chance(0.06)) return;
     static const int kNumbers[] = {30, 38, 29};
-    const int kind = Pick(3);
+    // Where the links cannot be made (Windows) every such name is a folder.
+    const int picked = Pick(3);
+    const int kind = LinkTrapsAvailable() ? picked : 0;
     c.trap = static_cast<Trap>(kind);
     const int number = kNumbers[kind];
     const int which = Pick(4);

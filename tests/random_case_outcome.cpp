@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "run/platform.h"
 #include "tests/documented_messages.h"
 #include "tests/test_support.h"
 
@@ -169,9 +170,9 @@ Problems CheckOutcome(const GeneratedCase& c, const fs::path& dir, const Outcome
   if (io != nullptr) {
     // ", unit u, file path": the console or a file of this folder.
     const std::string where = first.substr(prefix.size());
-    const std::string folder = fs::canonical(dir).string() + "/";
-    const bool console =
-        where == ", unit 6, file /dev/stdin" || where == ", unit 6, file /dev/stdout";
+    const std::string folder = (fs::canonical(dir) / "").string();
+    const bool console = where == ", unit 6, file " + std::string(platform::ConsoleInputName()) ||
+                         where == ", unit 6, file " + std::string(platform::ConsoleOutputName());
     const bool file =
         where.rfind(", unit ", 0) == 0 && where.find(", file " + folder) != std::string::npos;
     if (!console && !file) problems.push_back("fatal message names \"" + where + "\"");

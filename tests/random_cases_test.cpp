@@ -11,11 +11,7 @@
 // case must then give the same files, console, exit status and error
 // message with both).
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/process.h"
 #include "tests/random_case_generator.h"
 #include "tests/random_case_outcome.h"
 #include "tests/test_support.h"
@@ -99,34 +96,19 @@ void SetUpFolder(const GeneratedCase& c, const fs::path& dir) {
   }
 }
 
-pid_t Start(const fs::path& dir, const std::string& binary) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // Only async-signal-safe calls between fork and exec.
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    const int in = open(".console-in", O_RDONLY);
-    const int out = open(".console-out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(".console-err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
+std::unique_ptr<ChildProcess> Start(const fs::path& dir, const std::string& binary) {
+  return std::make_unique<ChildProcess>(dir, binary);
 }
 
-// The end of a run in dir with the wait status raw.
-Outcome ReadOutcome(const fs::path& dir, int raw, bool timedOut) {
+// The end of a run in dir.
+Outcome ReadOutcome(const fs::path& dir, const ChildEnd& end) {
   Outcome outcome;
-  outcome.timedOut = timedOut;
-  if (WIFEXITED(raw)) outcome.status = WEXITSTATUS(raw);
-  if (WIFSIGNALED(raw)) outcome.status = 128 + WTERMSIG(raw);
+  outcome.timedOut = end.timedOut;
+  outcome.status = end.status;
   outcome.out = ReadFileBytes(dir / ".console-out");
   outcome.err = ReadFileBytes(dir / ".console-err");
-  if (!timedOut && WIFSIGNALED(raw)) {
-    outcome.err += "\n(ended by signal " + std::to_string(WTERMSIG(raw)) + ")";
+  if (!end.timedOut && end.signal != 0) {
+    outcome.err += "\n(ended by signal " + std::to_string(end.signal) + ")";
   }
   return outcome;
 }
@@ -157,7 +139,7 @@ TEST(RandomCases, EveryRunEndsInADocumentedWay) {
 
   struct Running {
     int index;
-    pid_t pid;
+    std::unique_ptr<ChildProcess> child;
     GeneratedCase c;
     std::unique_ptr<ScratchDir> dir;
     std::chrono::steady_clock::time_point deadline;
@@ -167,8 +149,8 @@ TEST(RandomCases, EveryRunEndsInADocumentedWay) {
   int failures = 0;
   int next = first;
 
-  const auto finish = [&](Running& r, int raw, bool timedOut) {
-    const Outcome outcome = ReadOutcome(r.dir->path(), raw, timedOut);
+  const auto finish = [&](Running& r, const ChildEnd& end) {
+    const Outcome outcome = ReadOutcome(r.dir->path(), end);
     ++tally[OutcomeName(outcome)];
     Problems problems = CheckOutcome(r.c, r.dir->path(), outcome);
     if (problems.empty()) return;
@@ -197,10 +179,11 @@ TEST(RandomCases, EveryRunEndsInADocumentedWay) {
 
   while (next < last || !running.empty()) {
     while (next < last && static_cast<int>(running.size()) < settings.jobs) {
-      Running r{next, 0, GenerateCase(settings.seed, next), std::make_unique<ScratchDir>(), {}};
+      Running r{
+          next, nullptr, GenerateCase(settings.seed, next), std::make_unique<ScratchDir>(), {}};
       SetUpFolder(r.c, r.dir->path());
-      r.pid = Start(r.dir->path(), settings.binary);
-      ASSERT_GT(r.pid, 0) << "fork failed";
+      r.child = Start(r.dir->path(), settings.binary);
+      ASSERT_TRUE(r.child->started()) << "cannot start " << settings.binary;
       r.deadline = std::chrono::steady_clock::now() +
                    std::chrono::milliseconds(static_cast<long>(settings.timeoutSeconds * 1000));
       running.push_back(std::move(r));
@@ -208,18 +191,15 @@ TEST(RandomCases, EveryRunEndsInADocumentedWay) {
     }
     bool ended = false;
     for (std::size_t k = 0; k < running.size();) {
-      int raw = 0;
-      const pid_t done = waitpid(running[k].pid, &raw, WNOHANG);
-      bool timedOut = false;
-      if (done == 0 && std::chrono::steady_clock::now() > running[k].deadline) {
-        kill(running[k].pid, SIGKILL);
-        waitpid(running[k].pid, &raw, 0);
-        timedOut = true;
-      } else if (done == 0) {
-        ++k;
-        continue;
+      ChildEnd end;
+      if (!running[k].child->Ended(end)) {
+        if (std::chrono::steady_clock::now() <= running[k].deadline) {
+          ++k;
+          continue;
+        }
+        end = running[k].child->Wait(0);
       }
-      finish(running[k], raw, timedOut);
+      finish(running[k], end);
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
       ended = true;
     }
@@ -238,20 +218,9 @@ TEST(RandomCases, EveryRunEndsInADocumentedWay) {
   }
 }
 
-// Waits for the run pid in dir, killing it after the time limit.
-Outcome Wait(pid_t pid, const fs::path& dir, double timeoutSeconds) {
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<long>(timeoutSeconds * 1000));
-  int raw = 0;
-  while (waitpid(pid, &raw, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &raw, 0);
-      return ReadOutcome(dir, raw, true);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return ReadOutcome(dir, raw, false);
+// Waits for a run in dir, ending it after the time limit.
+Outcome Wait(ChildProcess& run, const fs::path& dir, double timeoutSeconds) {
+  return ReadOutcome(dir, run.Wait(timeoutSeconds));
 }
 
 // The files a run left in dir, by name; the unwritable name is not read.
@@ -265,12 +234,23 @@ std::map<std::string, std::string> FolderFiles(const fs::path& dir, const std::s
   return files;
 }
 
-// The first line of standard error, the case folder's path taken out.
+// The first line of standard error, the case folder's path and the
+// console's names taken out. The folder also as Wine shows it to a Windows
+// binary (on drive Z:, with backslashes), so that a run of the Windows
+// binary under Wine compares with one of the Linux binary.
 std::string ErrorMessage(const std::string& err, const fs::path& dir) {
   std::string line = err.substr(0, err.find('\n'));
   const std::string folder = fs::canonical(dir).string();
-  const std::size_t at = line.find(folder);
-  if (at != std::string::npos) line.replace(at, folder.size(), "<case folder>");
+  std::string wineFolder = "Z:" + folder;
+  std::replace(wineFolder.begin(), wineFolder.end(), '/', '\\');
+  const std::pair<std::string, std::string> names[] = {
+      {wineFolder + "\\", "<case folder>/"}, {folder, "<case folder>"},
+      {"/dev/stdin", "<console input>"},     {"CONIN$", "<console input>"},
+      {"/dev/stdout", "<console output>"},   {"CONOUT$", "<console output>"}};
+  for (const auto& [name, placeholder] : names) {
+    const std::size_t at = line.find(name);
+    if (at != std::string::npos) line.replace(at, name.size(), placeholder);
+  }
   return line;
 }
 
@@ -290,24 +270,54 @@ TEST(RandomCases, EveryRunEndsAsWithTheReferenceBinary) {
     const ScratchDir referenceDir;
     SetUpFolder(c, dir.path());
     SetUpFolder(c, referenceDir.path());
-    const pid_t pid = Start(dir.path(), settings.binary);
-    const pid_t referencePid = Start(referenceDir.path(), settings.reference);
-    ASSERT_GT(pid, 0) << "fork failed";
-    ASSERT_GT(referencePid, 0) << "fork failed";
-    const Outcome outcome = Wait(pid, dir.path(), settings.timeoutSeconds);
-    const Outcome expected = Wait(referencePid, referenceDir.path(), settings.timeoutSeconds);
+    const std::unique_ptr<ChildProcess> run = Start(dir.path(), settings.binary);
+    const std::unique_ptr<ChildProcess> reference = Start(referenceDir.path(), settings.reference);
+    ASSERT_TRUE(run->started()) << "cannot start " << settings.binary;
+    ASSERT_TRUE(reference->started()) << "cannot start " << settings.reference;
+    const Outcome outcome = Wait(*run, dir.path(), settings.timeoutSeconds);
+    const Outcome expected = Wait(*reference, referenceDir.path(), settings.timeoutSeconds);
     ++tally[OutcomeName(outcome)];
-    const bool same =
-        outcome.timedOut == expected.timedOut && outcome.status == expected.status &&
-        outcome.out == expected.out &&
-        ErrorMessage(outcome.err, dir.path()) == ErrorMessage(expected.err, referenceDir.path()) &&
-        FolderFiles(dir.path(), c.trapName) == FolderFiles(referenceDir.path(), c.trapName);
-    if (same) continue;
+    // What differs: the end, the console, the message, and each file.
+    std::string differences;
+    if (outcome.timedOut != expected.timedOut || outcome.status != expected.status) {
+      differences += " the end;";
+    }
+    if (outcome.out != expected.out) differences += " the console;";
+    const std::string message = ErrorMessage(outcome.err, dir.path());
+    const std::string expectedMessage = ErrorMessage(expected.err, referenceDir.path());
+    if (message != expectedMessage) {
+      differences += " the message \"" + message + "\", the reference \"" + expectedMessage + "\";";
+    }
+    const std::map<std::string, std::string> files = FolderFiles(dir.path(), c.trapName);
+    const std::map<std::string, std::string> expectedFiles =
+        FolderFiles(referenceDir.path(), c.trapName);
+    std::map<std::string, bool> names;
+    for (const auto& [name, bytes] : files) names[name] = true;
+    for (const auto& [name, bytes] : expectedFiles) names[name] = true;
+    for (const auto& [name, unused] : names) {
+      const auto got = files.find(name);
+      const auto want = expectedFiles.find(name);
+      if (got == files.end() || want == expectedFiles.end() || got->second != want->second) {
+        differences += " " + name + ";";
+      }
+    }
+    if (differences.empty()) continue;
     ++differing;
+    std::error_code ignored;
+    const fs::path kept = settings.keep / ("case-" + std::to_string(index));
+    for (const auto& [from, to] : {std::pair{dir.path(), kept / "binary"},
+                                   std::pair{referenceDir.path(), kept / "reference"}}) {
+      fs::create_directories(to, ignored);
+      fs::copy(from, to,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing |
+                   fs::copy_options::copy_symlinks,
+               ignored);
+    }
     ADD_FAILURE() << "case " << index << " of seed " << settings.seed << " (rerun with "
                   << "MORVENDA_RANDOM_SEED=" << settings.seed << " MORVENDA_RANDOM_ONLY=" << index
                   << "): " << OutcomeName(outcome) << ", the reference " << OutcomeName(expected)
-                  << "\n  generator: " << c.notes;
+                  << "\n  differs in:" << differences << "\n  generator: " << c.notes
+                  << "\n  both folders kept in " << kept.string();
   }
   std::string summary;
   for (const auto& [name, count] : tally) {

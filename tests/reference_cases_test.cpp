@@ -25,7 +25,8 @@ std::vector<std::string> CaseNames() {
   std::vector<std::string> names;
   std::error_code missing;
   for (const auto& entry : fs::directory_iterator(MORVENDA_CASES_DIR, missing)) {
-    if (fs::is_directory(entry.path() / "expected")) names.push_back(entry.path().filename());
+    if (fs::is_directory(entry.path() / "expected"))
+      names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -57,7 +58,7 @@ TEST_P(ReferenceCase, WritesExactlyTheExpectedFiles) {
   std::string inputName;
   for (const auto& entry : fs::directory_iterator(caseDir)) {
     if (entry.is_regular_file()) {
-      inputName = entry.path().filename();
+      inputName = entry.path().filename().string();
       fs::copy_file(entry.path(), work / inputName);
     }
   }
@@ -75,7 +76,7 @@ TEST_P(ReferenceCase, WritesExactlyTheExpectedFiles) {
 
   std::set<std::string> expectedFiles = {inputName};
   for (const auto& entry : fs::directory_iterator(expectedDir)) {
-    const std::string name = entry.path().filename();
+    const std::string name = entry.path().filename().string();
     if (name == "console.txt" || name == "exit-status.txt") continue;
     expectedFiles.insert(name);
     ASSERT_TRUE(fs::exists(work / name)) << name << " was not written";
@@ -84,7 +85,7 @@ TEST_P(ReferenceCase, WritesExactlyTheExpectedFiles) {
     EXPECT_TRUE(want == got) << name << ": " << FirstDifference(want, got);
   }
   for (const auto& entry : fs::directory_iterator(work.path())) {
-    EXPECT_TRUE(expectedFiles.count(entry.path().filename()))
+    EXPECT_TRUE(expectedFiles.count(entry.path().filename().string()))
         << "unexpected file " << entry.path().filename();
   }
 }

@@ -2,20 +2,21 @@
 // exit status on the paths that end before or without a hull; and the
 // floating-point traps and console events in process.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run/fatal.h"
+#include "run/maths.h"
+#include "run/platform.h"
+#include "tests/process.h"
 #include "tests/test_support.h"
 
 namespace morvenda::testing {
@@ -32,9 +33,14 @@ const std::string kOpening =
 
 std::set<std::string> FilesIn(const fs::path& dir) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
   return names;
 }
+
+const std::string kConsoleInput(platform::ConsoleInputName());
+const std::string kConsoleOutput(platform::ConsoleOutputName());
 
 std::string FatalLine(int number, const std::string& message, int unit, const std::string& file) {
   return "morvenda: severe (" + std::to_string(number) + "): " + message + ", unit " +
@@ -91,6 +97,27 @@ TEST(RunSequence, CaseNameWithAPathSeparatorIsRefusedBeforeAnyFileIsOpened) {
   }
 }
 
+// Characters that some file systems refuse in a name (Windows: these, which
+// would also name a stream or a device): the run either creates the file
+// under exactly that name, or refuses the name with 43 and creates nothing.
+TEST(RunSequence, CaseCharactersAreNeverTakenForAnotherName) {
+  for (const char c : std::string("<>:\"|?*\x01")) {
+    const std::string digits = std::string("a") + c;
+    ScratchDir dir;
+    const RunResult run = RunMorvenda(dir.path(), "'" + digits + "'\n\n");
+    const std::string inputName = "MV" + digits + "IN.TXT";
+    if (run.exitStatus == 43) {
+      EXPECT_TRUE(FilesIn(dir.path()).empty()) << digits;
+      EXPECT_TRUE(run.err.starts_with(FatalLine(43, "file name specification error", 1,
+                                                (fs::canonical(dir.path()) / inputName).string())))
+          << run.err;
+    } else {
+      EXPECT_EQ(run.exitStatus, 24) << digits;
+      EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{inputName}) << digits;
+    }
+  }
+}
+
 TEST(RunSequence, MalformedOrShortInputFileEndsTheRunBeforeTheOutputFiles) {
   std::vector<std::string> lines = SplitLines(ImpossibleMainSection("3"));
   std::string glued, shortFile;
@@ -135,7 +162,7 @@ TEST(RunSequence, ConsoleAtTheEndOfItsInput) {
   RunResult run = RunMorvenda(dir.path(), "");
   EXPECT_EQ(run.exitStatus, 24);
   EXPECT_EQ(run.out, kOpening);
-  EXPECT_TRUE(run.err.starts_with(FatalLine(24, "end-of-file during read", 6, "/dev/stdin")))
+  EXPECT_TRUE(run.err.starts_with(FatalLine(24, "end-of-file during read", 6, kConsoleInput)))
       << run.err;
   EXPECT_TRUE(FilesIn(dir.path()).empty());
 
@@ -144,7 +171,7 @@ TEST(RunSequence, ConsoleAtTheEndOfItsInput) {
   run = RunMorvenda(dir.path(), "07\n");
   EXPECT_EQ(run.exitStatus, 24);
   EXPECT_TRUE(run.out.ends_with("\r\n press ENTER to exit\r\n")) << run.out;
-  EXPECT_TRUE(run.err.starts_with(FatalLine(24, "end-of-file during read", 6, "/dev/stdin")));
+  EXPECT_TRUE(run.err.starts_with(FatalLine(24, "end-of-file during read", 6, kConsoleInput)));
 }
 
 TEST(RunSequence, AbortWritesItsLineToTheExportFileTheConsoleAndTheReport) {
@@ -205,7 +232,7 @@ TEST(FloatingPointTrapDeathTest, EachTrapEndsTheRunWithItsMessage) {
   const std::vector<Case> cases = {
       {73, "floating divide by zero", [](double a, double b) { return a / b; }, 1.0, 0.0},
       {65, "floating invalid", [](double a, double b) { return a / b; }, 0.0, 0.0},
-      {65, "floating invalid", [](double a, double) { return std::sqrt(a); }, -1.0, 0.0},
+      {65, "floating invalid", [](double a, double) { return maths::Sqrt(a); }, -1.0, 0.0},
       {72, "floating overflow", [](double a, double b) { return a * b; }, 1e308, 10.0},
   };
   for (const Case& c : cases) {
@@ -221,6 +248,38 @@ TEST(FloatingPointTrapDeathTest, EachTrapEndsTheRunWithItsMessage) {
         ::testing::ExitedWithCode(c.number),
         "^morvenda: error \\(" + std::to_string(c.number) + "\\): " + c.message + "\nstack trace:")
         << c.message;
+  }
+}
+
+// Whether the maths library raises the flag itself or returns the NaN or the
+// infinity quietly, these end the run as a trap of the arithmetic would.
+TEST(FloatingPointTrapDeathTest, DomainErrorsOfTheMathsFunctionsEndTheRun) {
+  struct Case {
+    const char* name;
+    int number;
+    double (*function)(double, double);
+    double x;
+    double y;
+  };
+  const std::vector<Case> cases = {
+      {"log(0)", 73, [](double x, double) { return maths::Log(x); }, 0.0, 0.0},
+      {"log(-1)", 65, [](double x, double) { return maths::Log(x); }, -1.0, 0.0},
+      {"pow(0, -1)", 73, [](double x, double y) { return maths::Pow(x, y); }, 0.0, -1.0},
+      {"pow(-8, 0.5)", 65, [](double x, double y) { return maths::Pow(x, y); }, -8.0, 0.5},
+      {"pow(10, 400)", 72, [](double x, double y) { return maths::Pow(x, y); }, 10.0, 400.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          SetUpFloatingPointAndEvents();
+          volatile double x = c.x;
+          volatile double y = c.y;
+          volatile double r = c.function(x, y);
+          (void)r;
+        },
+        ::testing::ExitedWithCode(c.number),
+        "^morvenda: error \\(" + std::to_string(c.number) + "\\): ")
+        << c.name;
   }
 }
 
@@ -240,46 +299,58 @@ TEST(FloatingPointTrapDeathTest, UnderflowAndDenormalsGiveZeroSilently) {
 TEST(RunSequence, ConsoleWithoutAReaderIsAWriteError) {
   ScratchDir dir;
   WriteFileBytes(dir / ".console-in", "07\n\n");
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  close(ends[0]);  // nobody reads the console
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGPIPE, SIG_DFL);  // as a shell would leave it
-    dup2(ends[1], 1);
-    const int in = open((dir / ".console-in").c_str(), O_RDONLY);
-    const int err = open((dir / ".console-err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(err, 2);
-    if (chdir(dir.path().c_str()) == 0) execl(MORVENDA_BINARY, MORVENDA_BINARY, nullptr);
-    _exit(127);
-  }
-  close(ends[1]);
-  int raw = 0;
-  ASSERT_EQ(waitpid(child, &raw, 0), child);
-  ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
-  EXPECT_EQ(WEXITSTATUS(raw), 38);
+  ChildStreams streams;
+  streams.outputUnread = true;
+  ChildProcess run(dir.path(), MORVENDA_BINARY, streams);
+  ASSERT_TRUE(run.started());
+  const ChildEnd end = run.Wait(60);
+  ASSERT_EQ(end.signal, 0) << "ended by signal " << end.signal;
+  EXPECT_EQ(end.status, 38);
   const std::string err = ReadFileBytes(dir / ".console-err");
-  EXPECT_TRUE(err.starts_with(FatalLine(38, "error during write", 6, "/dev/stdout"))) << err;
+  EXPECT_TRUE(err.starts_with(FatalLine(38, "error during write", 6, kConsoleOutput))) << err;
 }
 
 TEST(ConsoleEventDeathTest, EventsEndTheRunWithMessage200) {
   struct Case {
-    int signal;
-    const char* event;
+    platform::OutsideEvent event;
+    const char* name;
   };
-  for (const Case& c : std::vector<Case>{
-           {SIGINT, "control-C"}, {SIGQUIT, "control-BREAK"}, {SIGHUP, "window-CLOSE"}}) {
+  for (const Case& c : std::vector<Case>{{platform::OutsideEvent::kControlC, "control-C"},
+                                         {platform::OutsideEvent::kControlBreak, "control-BREAK"},
+                                         {platform::OutsideEvent::kWindowClose, "window-CLOSE"}}) {
     EXPECT_EXIT(
         {
           SetUpFloatingPointAndEvents();
-          std::raise(c.signal);
+          platform::DeliverOutsideEvent(c.event);
         },
         ::testing::ExitedWithCode(200),
-        std::string("^morvenda: severe \\(200\\): program aborting due to ") + c.event + " event")
-        << c.event;
+        std::string("^morvenda: severe \\(200\\): program aborting due to ") + c.name + " event")
+        << c.name;
   }
+}
+
+// The event from the console itself, while the binary waits for the case.
+TEST(RunSequence, ControlBreakFromTheConsoleEndsAWaitingRun) {
+  ScratchDir dir;
+  ChildStreams streams;
+  streams.inputStaysOpen = true;
+  ChildProcess run(dir.path(), MORVENDA_BINARY, streams);
+  ASSERT_TRUE(run.started());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ReadFileBytes(dir / ".console-out") != kOpening &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(ReadFileBytes(dir / ".console-out"), kOpening);
+  std::string why;
+  if (!run.SendControlBreak(why)) GTEST_SKIP() << why;
+  const ChildEnd end = run.Wait(60);
+  EXPECT_EQ(end.status, 200);
+  const std::string err = ReadFileBytes(dir / ".console-err");
+  EXPECT_TRUE(err.starts_with(
+      "morvenda: severe (200): program aborting due to control-BREAK event\nstack trace:\n"))
+      << err;
+  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{".console-err", ".console-out"}));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // writes, and the input of a hand-set main section.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,19 +21,35 @@
 #include "run/constants.h"
 #include "run/records.h"
 #include "run/text_records.h"
+#include "tests/process.h"
 
 namespace morvenda::testing {
 
 // A fresh empty folder below the system's temporary folder, removed afterwards.
+//
+// One made for death tests (SharedWithDeathTests) is shared with their
+// child processes: where a child runs the test again from its start
+// (Windows), it takes this folder instead of making its own, so the test
+// finds there what the child wrote.
+struct SharedWithDeathTests {};
+
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvenda-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    path_ = mkdtemp(buffer.data());
+  ScratchDir() : path_(MakeScratchFolder()) {}
+  explicit ScratchDir(SharedWithDeathTests) {
+    const char* shared = std::getenv(kSharedVariable);
+    if (shared != nullptr && *shared != '\0') {
+      path_ = shared;
+      adopted_ = true;
+    } else {
+      path_ = MakeScratchFolder();
+      SetEnvironment(kSharedVariable, path_.string());
+      exported_ = true;
+    }
   }
   ~ScratchDir() {
+    if (exported_) SetEnvironment(kSharedVariable, "");
+    if (adopted_) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -45,7 +60,10 @@ class ScratchDir {
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
  private:
+  static constexpr char kSharedVariable[] = "MORVENDA_TEST_SHARED_FOLDER";
   std::filesystem::path path_;
+  bool adopted_ = false;
+  bool exported_ = false;
 };
 
 // Makes `dir` the current folder until the guard goes.
@@ -123,21 +141,27 @@ inline RunResult RunMorvenda(const std::filesystem::path& dir, const std::string
   const std::filesystem::path outFile = dir / ".console-out";
   const std::filesystem::path errFile = dir / ".console-err";
   WriteFileBytes(inFile, console);
-  const std::string command = "cd '" + dir.string() + "' && '" + std::string(MORVENDA_BINARY) +
-                              "' < .console-in > .console-out 2> .console-err";
-  const int raw = std::system(command.c_str());
+  ChildProcess run(dir, MORVENDA_BINARY);
+  EXPECT_TRUE(run.started()) << "cannot start " << MORVENDA_BINARY;
   RunResult result;
-  if (WIFEXITED(raw)) {
-    result.exitStatus = WEXITSTATUS(raw);
-  } else if (WIFSIGNALED(raw)) {
-    result.exitStatus = 128 + WTERMSIG(raw);
-  }
+  result.exitStatus = run.Wait(600).status;
   result.out = ReadFileBytes(outFile);
   result.err = ReadFileBytes(errFile);
   std::filesystem::remove(inFile);
   std::filesystem::remove(outFile);
   std::filesystem::remove(errFile);
   return result;
+}
+
+// `text` as a regular expression that matches it alone (a file's path in a
+// death test's message, with its dots and, on Windows, backslashes).
+inline std::string RegexQuote(const std::string& text) {
+  std::string pattern;
+  for (char c : text) {
+    if (std::string_view(".[]{}()\\*+?|^$").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
 }
 
 // Names of parameterized tests from the `name` of each row of their table.

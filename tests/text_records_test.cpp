@@ -1,7 +1,6 @@
 #include "run/text_records.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "run/fatal.h"
+#include "tests/process.h"
 #include "tests/test_support.h"
 
 namespace morvenda {
@@ -175,9 +175,11 @@ TEST(FreeForm, RecordsOfText) {
 class TextFileTest : public ::testing::Test {
  protected:
   void TearDown() override { CloseAllFiles(); }
-  ScratchDir dir_;
+  ScratchDir dir_{testing::SharedWithDeathTests{}};
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  // The same as a regular expression that matches it alone.
+  std::string PathPattern(const std::string& name) const { return testing::RegexQuote(Path(name)); }
 
   // Opens a file holding `bytes` on the test unit.
   void OpenWith(const std::string& bytes, const std::string& name = "in.txt") {
@@ -241,7 +243,7 @@ TEST_F(TextFileTest, FatalIoLineNamesUnitAndFullPath) {
   double value = 0.0;
   EXPECT_EXIT(ReadFreeForm(kTestUnit, {ReadTarget::Real(value)}), ::testing::ExitedWithCode(24),
               "^morvenda: severe \\(24\\): end-of-file during read, unit 90, file " +
-                  Path("in.txt") + "\nstack trace:\n");
+                  PathPattern("in.txt") + "\nstack trace:\n");
 }
 
 TEST_F(TextFileTest, FilesThatCannotBeOpened) {
@@ -265,7 +267,8 @@ TEST_F(TextFileTest, FilesThatCannotBeOpened) {
 }
 
 TEST_F(TextFileTest, WriteToAFileOpenForReadingOnly) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  std::string why;
+  if (!testing::PermissionsBindThisProcess(why)) GTEST_SKIP() << why;
   WriteFileBytes(dir_ / "locked.txt", "x\r\n");
   std::filesystem::permissions(dir_ / "locked.txt", std::filesystem::perms::owner_read);
   OpenFile(kTestUnit, Path("locked.txt"));
@@ -507,11 +510,11 @@ TEST_F(TextFileTest, MalformedValuesEndTheRun) {
                                                : "input conversion error, unit 90, file ";
     if (c.integer) {
       EXPECT_EXIT(ReadFreeForm(kTestUnit, {ReadTarget::Integer(integer)}),
-                  ::testing::ExitedWithCode(c.number), message + Path("in.txt"))
+                  ::testing::ExitedWithCode(c.number), message + PathPattern("in.txt"))
           << c.input;
     } else {
       EXPECT_EXIT(ReadFreeForm(kTestUnit, {ReadTarget::Real(real)}),
-                  ::testing::ExitedWithCode(c.number), message + Path("in.txt"))
+                  ::testing::ExitedWithCode(c.number), message + PathPattern("in.txt"))
           << c.input;
     }
   }

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "run/fatal.h"
+#include "run/maths.h"
 #include "run/text_records.h"
 #include "tests/test_support.h"
 
@@ -31,10 +31,10 @@ const std::vector<Fault> kFaults = {
     {"DivideByZero", [](double a, double b) { return a / b; }, 1.0, 0.0, 73,
      "floating divide by zero"},
     {"Invalid", [](double a, double b) { return a / b; }, 0.0, 0.0, 65, "floating invalid"},
-    {"SquareRootOfANegative", [](double a, double) { return std::sqrt(a); }, -1.0, 0.0, 65,
+    {"SquareRootOfANegative", [](double a, double) { return maths::Sqrt(a); }, -1.0, 0.0, 65,
      "floating invalid"},
     {"Overflow", [](double a, double b) { return a * b; }, 1e308, 10.0, 72, "floating overflow"},
-    {"LogarithmOfZero", [](double a, double) { return std::log(a); }, 0.0, 0.0, 73,
+    {"LogarithmOfZero", [](double a, double) { return maths::Log(a); }, 0.0, 0.0, 73,
      "floating divide by zero"},
 };
 
@@ -53,7 +53,7 @@ void FaultBetweenTwoLines(const std::filesystem::path& file, const Fault& fault)
 TEST(FloatingPointFlagsDeathTest, AFaultEndsTheRunBeforeTheNextLine) {
   for (const Fault& fault : kFaults) {
     SCOPED_TRACE(fault.name);
-    ScratchDir dir;
+    ScratchDir dir{SharedWithDeathTests{}};
     EXPECT_EXIT(FaultBetweenTwoLines(dir / "lines.txt", fault),
                 ::testing::ExitedWithCode(fault.number),
                 std::string("^morvenda: error \\(") + std::to_string(fault.number) +

@@ -276,6 +276,7 @@ TEST(FloatingPointTrapDeathTest, DomainErrorsOfTheMathsFunctionsEndTheRun) {
           volatile double y = c.y;
           volatile double r = c.function(x, y);
           (void)r;
+          CheckFloatingPoint();  // where the processor cannot trap
         },
         ::testing::ExitedWithCode(c.number),
         "^morvenda: error \\(" + std::to_string(c.number) + "\\): ")

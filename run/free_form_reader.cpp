@@ -78,36 +78,6 @@ void BeginLine(TextUnit& source) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool EndsValue(char c) { return IsBlank(c) || c == ',' || c == '/'; }
 
-// Optional sign, digits with an optional point, optional exponent with E or D.
-bool IsWellFormedReal(std::string_view text) {
-  std::size_t pos = 0;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
-  std::size_t digits = 0;
-  while (pos < text.size() && IsDigit(text[pos])) ++pos, ++digits;
-  if (pos < text.size() && text[pos] == '.') {
-    ++pos;
-    while (pos < text.size() && IsDigit(text[pos])) ++pos, ++digits;
-  }
-  if (digits == 0) return false;
-  if (pos < text.size() &&
-      (text[pos] == 'E' || text[pos] == 'e' || text[pos] == 'D' || text[pos] == 'd')) {
-    ++pos;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
-    std::size_t exponentDigits = 0;
-    while (pos < text.size() && IsDigit(text[pos])) ++pos, ++exponentDigits;
-    if (exponentDigits == 0) return false;
-  }
-  return pos == text.size();
-}
-
-bool IsWellFormedInteger(std::string_view text) {
-  std::size_t pos = 0;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
-  const std::size_t first = pos;
-  while (pos < text.size() && IsDigit(text[pos])) ++pos;
-  return pos > first && pos == text.size();
-}
-
 // A value of a free-form read. The first kKeptChars characters are kept as
 // written; a longer value (a number with millions of digits, say) is taken
 // apart as it goes by into what a real or an integer can hold: its sign, its
@@ -126,31 +96,19 @@ class Value {
     ++length_;
     Scan(c);
   }
-  void Clear() {
-    kept_.clear();
-    length_ = 0;
-    quoted = false;
-    state_ = State::kStart;
-    negative_ = false;
-    digits_.clear();
-    sticky_ = false;
-    integerDigits_ = 0;
-    zerosAfterPoint_ = 0;
-    exponent_ = 0;
-    exponentNegative_ = false;
-  }
-
   bool Long() const { return length_ > kKeptChars; }
   // The value as written: whole unless Long().
   const std::string& Kept() const { return kept_; }
 
-  // For a long value: whether it is a well-formed real (integer), and the
-  // same number written short, for the conversion.
+  // Whether it is a well-formed real: an optional sign, digits with an
+  // optional point (at least one digit), an optional exponent with E or D
+  // and at least one digit. An integer: an optional sign and digits.
   bool WellFormedReal() const {
     return state_ == State::kIntegerDigits || state_ == State::kFractionDigits ||
            (state_ == State::kPoint && sawDigit_) || state_ == State::kExponentDigits;
   }
-  bool WellFormedInteger() const { return state_ == State::kIntegerDigits && !sawPointOrExponent_; }
+  bool WellFormedInteger() const { return state_ == State::kIntegerDigits; }
+  // For a long value: the same number written short, for the conversion.
   std::string ShortReal() const {
     std::string text = negative_ ? "-" : "";
     if (digits_.empty()) return text + "0";
@@ -181,8 +139,6 @@ class Value {
     kBad
   };
 
-  static bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
-
   void Digit(char c, bool fraction) {
     sawDigit_ = true;
     if (digits_.empty() && c == '0') {
@@ -207,27 +163,25 @@ class Value {
         }
         [[fallthrough]];
       case State::kSign:
-        if (IsDigitChar(c)) {
+        if (IsDigit(c)) {
           Digit(c, false);
           state_ = State::kIntegerDigits;
         } else if (c == '.') {
-          sawPointOrExponent_ = true;
           state_ = State::kPoint;
         } else {
           state_ = State::kBad;
         }
         return;
       case State::kIntegerDigits:
-        if (IsDigitChar(c)) return Digit(c, false);
+        if (IsDigit(c)) return Digit(c, false);
         if (c == '.') {
-          sawPointOrExponent_ = true;
           state_ = State::kPoint;
           return;
         }
         return Mark(c);
       case State::kPoint:
       case State::kFractionDigits:
-        if (IsDigitChar(c)) {
+        if (IsDigit(c)) {
           Digit(c, true);
           state_ = State::kFractionDigits;
           return;
@@ -246,7 +200,7 @@ class Value {
         [[fallthrough]];
       case State::kExponentSign:
       case State::kExponentDigits:
-        if (!IsDigitChar(c)) {
+        if (!IsDigit(c)) {
           state_ = State::kBad;
           return;
         }
@@ -260,7 +214,6 @@ class Value {
 
   void Mark(char c) {
     if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-      sawPointOrExponent_ = true;
       state_ = State::kExponentMark;
     } else {
       state_ = State::kBad;
@@ -271,7 +224,6 @@ class Value {
   std::size_t length_ = 0;
   State state_ = State::kStart;
   bool sawDigit_ = false;
-  bool sawPointOrExponent_ = false;
   bool negative_ = false;
   std::string digits_;                // significant digits, the first kKeptDigits of them
   bool sticky_ = false;               // a digit that is not zero after those
@@ -316,20 +268,12 @@ void Assign(const ReadTarget& target, const Value& value, const TextUnit& source
   }
   if (value.quoted) FatalOnUnit(io_error::kSyntaxError, source);
   if (double* real = target.real()) {
-    if (value.Long()) {
-      if (!value.WellFormedReal()) FatalOnUnit(io_error::kSyntaxError, source);
-      return ConvertReal(value.ShortReal(), *real, source);
-    }
-    if (!IsWellFormedReal(value.Kept())) FatalOnUnit(io_error::kSyntaxError, source);
-    return ConvertReal(value.Kept(), *real, source);
+    if (!value.WellFormedReal()) FatalOnUnit(io_error::kSyntaxError, source);
+    return ConvertReal(value.Long() ? value.ShortReal() : value.Kept(), *real, source);
   }
   if (std::int32_t* integer = target.integer()) {
-    if (value.Long()) {
-      if (!value.WellFormedInteger()) FatalOnUnit(io_error::kSyntaxError, source);
-      return ConvertInteger(value.ShortInteger(), *integer, source);
-    }
-    if (!IsWellFormedInteger(value.Kept())) FatalOnUnit(io_error::kSyntaxError, source);
-    ConvertInteger(value.Kept(), *integer, source);
+    if (!value.WellFormedInteger()) FatalOnUnit(io_error::kSyntaxError, source);
+    ConvertInteger(value.Long() ? value.ShortInteger() : value.Kept(), *integer, source);
   }
 }
 
@@ -340,7 +284,6 @@ void ReadFreeForm(int unit, std::initializer_list<ReadTarget> targets) {
   BeginLine(source);
   const ReadTarget* target = targets.begin();
   bool commaGivesNull = true;  // at the start of the read and after a comma
-  Value value;
   while (target != targets.end()) {
     int c = PeekChar(source);
     while (c == ' ' || c == '\t') {
@@ -362,7 +305,7 @@ void ReadFreeForm(int unit, std::initializer_list<ReadTarget> targets) {
 
     // A value, perhaps with a repeat count n* before it: the digits are the
     // value's own until a '*' follows them.
-    value.Clear();
+    Value value;
     std::int64_t count = 0;
     while (c >= '0' && c <= '9') {
       count = std::min<std::int64_t>(count * 10 + (c - '0'), std::int64_t{INT32_MAX} + 1);
@@ -376,7 +319,7 @@ void ReadFreeForm(int unit, std::initializer_list<ReadTarget> targets) {
       if (count <= 0) FatalOnUnit(io_error::kSyntaxError, source);
       if (count > INT32_MAX) FatalOnUnit(io_error::kConversionError, source);
       repeat = static_cast<int>(count);
-      value.Clear();
+      value = Value();
       c = PeekChar(source);
       if (c == kLineEnd || EndsValue(static_cast<char>(c))) {
         // n* alone: n null values

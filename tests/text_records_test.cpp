@@ -463,6 +463,20 @@ TEST_F(TextFileTest, LongValuesConvertAsTheirWholeText) {
           << c.input.substr(0, 40);
     }
   }
+
+  // A long value after another value of the same read is judged on its own
+  // characters, not on what the value before it had: ".E" has no digit of
+  // its own, and a long run of digits is an integer however the value
+  // before it was written.
+  OpenWith("1.5 .E" + zeros + "1\r\n");
+  double first = 0.0;
+  double second = 0.0;
+  EXPECT_EXIT(ReadFreeForm(kTestUnit, {ReadTarget::Real(first), ReadTarget::Real(second)}),
+              ::testing::ExitedWithCode(59), "\\(59\\)");
+  OpenWith("2.5 1" + zeros + "\r\n");
+  std::int32_t whole = 0;
+  EXPECT_EXIT(ReadFreeForm(kTestUnit, {ReadTarget::Real(first), ReadTarget::Integer(whole)}),
+              ::testing::ExitedWithCode(64), "\\(64\\)");
 }
 
 // A CR is part of a line unless an LF follows it, also where the two meet

@@ -1,7 +1,6 @@
 #include "run/decimal_text.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -31,7 +30,6 @@ int BitLength(Wide x) {
 
 // A double as m * 2^q with m below 2^53.
 struct Binary {
-  bool negative;
   bool zero;
   bool usable;  // neither zero, subnormal, infinite nor NaN
   std::uint64_t m;
@@ -44,7 +42,6 @@ Binary Decompose(double value) {
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   Binary binary{};
-  binary.negative = (bits >> 63) != 0;
   binary.zero = biased == 0 && fraction == 0;
   binary.usable = biased != 0 && biased != 0x7ff;
   binary.m = fraction | (std::uint64_t{1} << 52);
@@ -59,29 +56,20 @@ void RoundHalfEven(Wide& quotient, Wide remainder, Wide denominator) {
   if (twice > denominator || (twice == denominator && (quotient & 1) != 0)) ++quotient;
 }
 
-// Powers of ten below 2^64.
-constexpr std::array<std::uint64_t, 20> kSmallPowersOfTen = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
 // m * 2^q * 10^s rounded to a whole number, ties to even; false when the
 // exact quotient does not fit.
 inline bool RoundScaled(std::uint64_t m, int q, int s, Wide& rounded) {
-  if (s >= 0 && s <= 19 && q < 0 && q >= -125) {
-    // The usual case, a binary fraction scaled up by a power of ten below
-    // 2^64: the product stays below 2^117, and the remainder is compared
-    // with half the divisor 2^-q.
-    const Wide numerator = static_cast<Wide>(m) * kSmallPowersOfTen[static_cast<std::size_t>(s)];
+  if (s >= 0 && s <= 22 && q < 0 && q >= -125) {
+    // The usual case, a binary fraction scaled up: below 2^53 * 10^22 < 2^127;
+    // by a power of ten below 2^64 one 64-bit multiplication.
+    const Wide numerator = s < static_cast<int>(kPowersOfTen64.size())
+                               ? static_cast<Wide>(m) * kPowersOfTen64[static_cast<std::size_t>(s)]
+                               : m * kPowersOfTen[s];
     const int shift = -q;
     const std::uint64_t high = static_cast<std::uint64_t>(numerator >> 64);
     if (shift < 64 && (high >> shift) == 0) {
-      // The quotient within 64 bits: the same in 64-bit operations.
+      // The quotient within 64 bits: the same in 64-bit operations, the
+      // remainder compared with half the divisor 2^-q.
       const std::uint64_t low = static_cast<std::uint64_t>(numerator);
       std::uint64_t quotient = (high << (64 - shift)) | (low >> shift);
       const std::uint64_t remainder = low & ((std::uint64_t{1} << shift) - 1);
@@ -90,22 +78,11 @@ inline bool RoundScaled(std::uint64_t m, int q, int s, Wide& rounded) {
       rounded = quotient;
       return true;
     }
-    Wide quotient = numerator >> shift;
-    const Wide remainder = numerator - (quotient << shift);
-    const Wide half = Wide{1} << (shift - 1);
-    if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
-    rounded = quotient;
-    return true;
-  }
-  if (s > kLargestPower || -s > kLargestPower) return false;
-  if (s >= 0 && s <= 22 && q < 0 && q >= -125) {
-    // The usual case, a binary fraction scaled up: below 2^53 * 10^22 < 2^127.
-    const Wide numerator = m * kPowersOfTen[s];
-    const int shift = -q;
     rounded = numerator >> shift;
     RoundHalfEven(rounded, numerator - (rounded << shift), Wide{1} << shift);
     return true;
   }
+  if (s > kLargestPower || -s > kLargestPower) return false;
   Wide numerator = m;
   Wide denominator = 1;
   if (s >= 0) {
@@ -143,9 +120,10 @@ void PutFourDigits(std::uint32_t n, char* out) {
   PutPair(n % 100, out + 2);
 }
 
-// The count digits of n, leading zeros included, into out: eight, four,
-// two and one at a time from the last, in 32 bits.
-void PutDigits(std::uint64_t n, int count, char* out) {
+}  // namespace
+
+// Eight, four, two and one digits at a time from the last, in 32 bits.
+void PutDecimalDigits(std::uint64_t n, int count, char* out) {
   while (count >= 8) {
     count -= 8;
     const std::uint32_t eight = static_cast<std::uint32_t>(n % 100000000);
@@ -167,8 +145,6 @@ void PutDigits(std::uint64_t n, int count, char* out) {
   if (count == 1) out[0] = static_cast<char>('0' + rest);
 }
 
-}  // namespace
-
 bool SignificantDigits(double value, int count, char* digits, int& exponent) {
   if (count < 1 || count > 17) return false;
   const Binary binary = Decompose(value);
@@ -186,7 +162,7 @@ bool SignificantDigits(double value, int count, char* digits, int& exponent) {
     rounded = kPowersOfTen[count - 1];
     ++k;
   }
-  PutDigits(static_cast<std::uint64_t>(rounded), count, digits);
+  PutDecimalDigits(static_cast<std::uint64_t>(rounded), count, digits);
   exponent = k;
   return true;
 }
@@ -203,33 +179,6 @@ bool FixedDigits(double value, int precision, std::uint64_t& scaled) {
   if (!RoundScaled(binary.m, binary.q, precision, rounded)) return false;
   if (rounded >= kPowersOfTen[19]) return false;
   scaled = static_cast<std::uint64_t>(rounded);
-  return true;
-}
-
-void PutDecimalDigits(std::uint64_t n, int count, char* out) { PutDigits(n, count, out); }
-
-bool PrintFixedForm(double value, int precision, char* out, std::size_t& length) {
-  std::uint64_t n = 0;
-  if (!FixedDigits(value, precision, n)) return false;
-  // The digits from the last one, at least one before the point.
-  char digits[19];
-  char* first = digits + sizeof digits;
-  do {
-    *--first = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0 || digits + sizeof digits - first <= precision);
-  const int count = static_cast<int>(digits + sizeof digits - first);
-  char* p = out;
-  if (std::signbit(value)) *p++ = '-';
-  const int whole = count - precision;
-  std::memcpy(p, first, static_cast<std::size_t>(whole));
-  p += whole;
-  if (precision > 0) {
-    *p++ = '.';
-    std::memcpy(p, first + whole, static_cast<std::size_t>(precision));
-    p += precision;
-  }
-  length = static_cast<std::size_t>(p - out);
   return true;
 }
 

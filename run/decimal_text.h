@@ -8,7 +8,7 @@
 // digits), a subnormal, infinite or NaN value, or sizes beyond the ones
 // below.
 
-#include <cstddef>
+#include <array>
 #include <cstdint>
 
 namespace morvenda {
@@ -25,9 +25,15 @@ bool FixedDigits(double value, int precision, std::uint64_t& scaled);
 // The count digits of n, leading zeros included (at most 20).
 void PutDecimalDigits(std::uint64_t n, int count, char* out);
 
-// value as %.*f writes it, sign included, for precision 0..18 and at most
-// 19 digits in all; out has room for kFixedTextRoom characters.
-inline constexpr std::size_t kFixedTextRoom = 24;
-bool PrintFixedForm(double value, int precision, char* out, std::size_t& length);
+// 10^0 to 10^19, the powers of ten below 2^64.
+inline constexpr std::array<std::uint64_t, 20> kPowersOfTen64 = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
 
 }  // namespace morvenda

@@ -13,26 +13,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr std::uint64_t kPowersOfTenBelow20[19] = {1,
-                                                   10,
-                                                   100,
-                                                   1000,
-                                                   10000,
-                                                   100000,
-                                                   1000000,
-                                                   10000000,
-                                                   100000000,
-                                                   1000000000,
-                                                   10000000000,
-                                                   100000000000,
-                                                   1000000000000,
-                                                   10000000000000,
-                                                   100000000000000,
-                                                   1000000000000000,
-                                                   10000000000000000,
-                                                   100000000000000000,
-                                                   1000000000000000000};
-
 // A value as printf prints it with %.*f or %.*e: correctly rounded, ties to
 // even, in the "C" locale; no allocation for the usual field sizes.
 class Decimal {
@@ -42,10 +22,6 @@ class Decimal {
   Decimal& operator=(const Decimal&) = delete;
 
   std::string_view Print(double value, std::chars_format format, int precision) {
-    std::size_t length = 0;
-    if (format == std::chars_format::fixed && PrintFixedForm(value, precision, local_, length)) {
-      return std::string_view(local_, length);
-    }
     std::to_chars_result done =
         std::to_chars(local_, local_ + sizeof local_, value, format, precision);
     if (done.ec == std::errc()) return std::string_view(local_, Length(local_, done.ptr));
@@ -122,11 +98,11 @@ void PutFixedField(char* field, double value, int width, int digits, bool plus) 
     // part is a lone 0 when the value is below 1, and that 0 goes when the
     // field has no room for it. F.0 prints its point after the digits.
     int count = digits + 1;
-    while (count < 19 && scaled >= kPowersOfTenBelow20[count]) ++count;
+    while (count < 19 && scaled >= kPowersOfTen64[count]) ++count;
     const bool negative = std::signbit(value);
     const bool sign = negative || plus;
     int length = (sign ? 1 : 0) + count + 1;
-    const bool leadingZero = scaled < kPowersOfTenBelow20[digits];
+    const bool leadingZero = scaled < kPowersOfTen64[digits];
     int whole = count - digits;
     if (leadingZero && length > width) {
       --length;
@@ -136,7 +112,7 @@ void PutFixedField(char* field, double value, int width, int digits, bool plus) 
     char* out = field;
     for (int blank = width - length; blank > 0; --blank) *out++ = ' ';
     if (sign) *out++ = negative ? '-' : '+';
-    const std::uint64_t power = kPowersOfTenBelow20[digits];
+    const std::uint64_t power = kPowersOfTen64[digits];
     PutDecimalDigits(scaled / power, whole, out);
     out += whole;
     *out++ = '.';

@@ -37,11 +37,16 @@ std::string ExponentForm(double value, int precision) {
   return text + tail;
 }
 
+// The %.*f text made of the rounded whole number of |value| times
+// 10^precision, or "" when declined.
 std::string FixedForm(double value, int precision) {
-  char text[kFixedTextRoom];
-  std::size_t length = 0;
-  if (!PrintFixedForm(value, precision, text, length)) return "";
-  return std::string(text, length);
+  std::uint64_t scaled = 0;
+  if (!FixedDigits(value, precision, scaled)) return "";
+  std::string digits = std::to_string(scaled);
+  const std::size_t least = static_cast<std::size_t>(precision) + 1;
+  if (digits.size() < least) digits.insert(0, least - digits.size(), '0');
+  if (precision > 0) digits.insert(digits.size() - static_cast<std::size_t>(precision), ".");
+  return (std::signbit(value) ? "-" : "") + digits;
 }
 
 struct Edge {

@@ -1,5 +1,7 @@
 #include "run/fatal.h"
 
+#include <cstdint>
+
 #include "run/io_errors.h"
 #include "run/platform.h"
 #include "run/text_files.h"
@@ -21,19 +23,48 @@ void Put(std::string_view text) {
   }
 }
 
-void PutNumber(int number) {
-  char digits[16];
+// The digits of a whole number in base 10 or 16.
+void PutDigits(std::uintptr_t value, unsigned base) {
+  char digits[24];
   std::size_t length = sizeof digits;
-  unsigned value = number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number);
   do {
-    digits[--length] = static_cast<char>('0' + value % 10);
-    value /= 10;
+    digits[--length] = "0123456789abcdef"[value % base];
+    value /= base;
   } while (value != 0);
-  if (number < 0) digits[--length] = '-';
   Put(std::string_view(digits + length, sizeof digits - length));
 }
 
-void OnFloatingPointFault(int number) {
+void PutNumber(int number) {
+  if (number < 0) Put("-");
+  PutDigits(number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number), 10);
+}
+
+void PutHex(std::uintptr_t value) {
+  Put("0x");
+  PutDigits(value, 16);
+}
+
+// One line of the stack trace: module(function+offset)[address], the
+// function where the system names it.
+void PutFrame(const platform::StackFrame& frame) {
+  Put(frame.module != nullptr ? frame.module : "?");
+  if (frame.function != nullptr) {
+    Put("(");
+    Put(frame.function);
+    Put("+");
+    PutHex(frame.offset);
+    Put(")");
+  } else if (frame.located) {
+    Put("(+");
+    PutHex(frame.offset);
+    Put(")");
+  }
+  Put("[");
+  PutHex(frame.address);
+  Put("]\n");
+}
+
+[[noreturn]] void OnFloatingPointFault(int number) {
   FlushOutputFromHandler();
   WriteFatalReport("error", number, FatalMessageText(number));
   platform::ExitProcess(number);
@@ -76,8 +107,13 @@ void CheckFlagsInsteadOfTraps() {
 }
 
 void detail::EndAtRaisedFloatingPointFlag() {
-  const int fault = platform::RaisedFloatingPointFault();
-  if (fault != 0) OnFloatingPointFault(fault);
+  const platform::FloatingPointFlags raised = platform::RaisedFloatingPointFlags();
+  // An infinity of a division by zero or an overflow turns invalid further
+  // on (inf - inf, 0 * inf), never the other way round: the trap would have
+  // met the division or the overflow first.
+  if (raised.divideByZero) OnFloatingPointFault(fatal_error::kFloatingDivideByZero);
+  if (raised.overflow) OnFloatingPointFault(fatal_error::kFloatingOverflow);
+  if (raised.invalid) OnFloatingPointFault(fatal_error::kFloatingInvalid);
 }
 
 void WriteFatalReport(std::string_view severity, int number, std::string_view message) {
@@ -90,7 +126,7 @@ void WriteFatalReport(std::string_view severity, int number, std::string_view me
   Put(message);
   Put("\n");
   Put("stack trace:\n");
-  platform::WriteStackTrace(platform::StandardError());
+  platform::WalkStack(PutFrame);
 }
 
 }  // namespace morvenda

@@ -80,9 +80,13 @@ void SetUpFloatingPointAndEvents(const FatalEvents& events);
 bool FloatingPointTrapsOn();
 // Turns the traps off, for tests of the flags where the processor can trap.
 void TurnFloatingPointTrapsOff();
-// The fault number of a sticky flag that is set, or 0: 73 divide by zero,
-// 72 overflow, 65 invalid, in that order when more than one is.
-int RaisedFloatingPointFault();
+// The sticky exception flags of the faults that end a run.
+struct FloatingPointFlags {
+  bool invalid = false;
+  bool divideByZero = false;
+  bool overflow = false;
+};
+FloatingPointFlags RaisedFloatingPointFlags();
 
 // A maths function of the runtime met an argument outside its domain, or a
 // result beyond the doubles, that the traps would have stopped (`number`
@@ -98,9 +102,18 @@ void QuietMathsFault(int number);
 enum class OutsideEvent { kControlC, kControlBreak, kWindowClose, kTermination };
 void DeliverOutsideEvent(OutsideEvent event);
 
-// The frames of the calling thread, one line each. Safe in a signal handler
-// as far as the platform lets it be.
-void WriteStackTrace(FileHandle file);
+// One frame of a stack trace.
+struct StackFrame {
+  std::uintptr_t address = 0;
+  const char* module = nullptr;    // the file of the code, where known
+  const char* function = nullptr;  // the function's name, where the system knows it
+  bool located = false;            // the frame lies in a known module
+  std::uintptr_t offset = 0;       // from the function's start, else from the module's
+};
+// Calls `visit` for each frame of the calling thread (on Windows of the
+// run a console event stopped, or of a fault), innermost first, at most
+// 64. Safe in a signal handler as far as the platform lets it be.
+void WalkStack(void (*visit)(const StackFrame& frame));
 
 [[noreturn]] void ExitProcess(int status);
 // Ends the process as the termination request would have without a

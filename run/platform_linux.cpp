@@ -103,51 +103,25 @@ void InstallPlain(int signal, void (*handler)(int)) {
 
 // --- Stack trace ------------------------------------------------------------
 
-void PutText(int fd, const char* text) {
-  std::size_t length = 0;
-  while (text[length] != '\0') ++length;
-  WriteBytes(fd, text, length);
-}
-
-void PutHex(int fd, std::uintptr_t value) {
-  char digits[2 + 2 * sizeof value];
-  std::size_t length = sizeof digits;
-  do {
-    digits[--length] = "0123456789abcdef"[value % 16];
-    value /= 16;
-  } while (value != 0);
-  digits[--length] = 'x';
-  digits[--length] = '0';
-  WriteBytes(fd, digits + length, sizeof digits - length);
-}
-
 struct TraceState {
-  int fd;
+  void (*visit)(const StackFrame& frame);
   int frames;
 };
 
-// One frame as module(function+offset)[address].
 _Unwind_Reason_Code TraceFrame(_Unwind_Context* context, void* argument) {
   TraceState& state = *static_cast<TraceState*>(argument);
-  const std::uintptr_t address = _Unwind_GetIP(context);
-  if (address == 0 || ++state.frames > 64) return _URC_END_OF_STACK;
+  StackFrame frame;
+  frame.address = _Unwind_GetIP(context);
+  if (frame.address == 0 || ++state.frames > 64) return _URC_END_OF_STACK;
   Dl_info info{};
-  const bool known = dladdr(reinterpret_cast<void*>(address), &info) != 0;
-  PutText(state.fd, known && info.dli_fname != nullptr ? info.dli_fname : "?");
-  if (known && info.dli_sname != nullptr) {
-    PutText(state.fd, "(");
-    PutText(state.fd, info.dli_sname);
-    PutText(state.fd, "+");
-    PutHex(state.fd, address - reinterpret_cast<std::uintptr_t>(info.dli_saddr));
-    PutText(state.fd, ")");
-  } else if (known) {
-    PutText(state.fd, "(+");
-    PutHex(state.fd, address - reinterpret_cast<std::uintptr_t>(info.dli_fbase));
-    PutText(state.fd, ")");
+  if (dladdr(reinterpret_cast<void*>(frame.address), &info) != 0) {
+    frame.located = true;
+    frame.module = info.dli_fname;
+    frame.function = info.dli_sname;
+    frame.offset = frame.address - reinterpret_cast<std::uintptr_t>(
+                                       info.dli_sname != nullptr ? info.dli_saddr : info.dli_fbase);
   }
-  PutText(state.fd, "[");
-  PutHex(state.fd, address);
-  PutText(state.fd, "]\n");
+  state.visit(frame);
   return _URC_NO_REASON;
 }
 
@@ -302,24 +276,16 @@ void TurnFloatingPointTrapsOff() {
   TrapsOn() = false;
 }
 
-int RaisedFloatingPointFault() {
+FloatingPointFlags RaisedFloatingPointFlags() {
 #if defined(__x86_64__)
   // The program's doubles are SSE arithmetic, whose flags are in MXCSR:
   // cheaper than fetestexcept, which reads the x87 unit's too.
   const unsigned csr = _mm_getcsr();
-  const int raised = ((csr & 0x01u) != 0 ? FE_INVALID : 0) |
-                     ((csr & 0x04u) != 0 ? FE_DIVBYZERO : 0) |
-                     ((csr & 0x08u) != 0 ? FE_OVERFLOW : 0);
+  return {(csr & 0x01u) != 0, (csr & 0x04u) != 0, (csr & 0x08u) != 0};
 #else
   const int raised = fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  return {(raised & FE_INVALID) != 0, (raised & FE_DIVBYZERO) != 0, (raised & FE_OVERFLOW) != 0};
 #endif
-  // An infinity of a division by zero or an overflow turns invalid further
-  // on (inf - inf, 0 * inf), never the other way round: the trap would have
-  // met the division or the overflow first.
-  if ((raised & FE_DIVBYZERO) != 0) return fatal_error::kFloatingDivideByZero;
-  if ((raised & FE_OVERFLOW) != 0) return fatal_error::kFloatingOverflow;
-  if ((raised & FE_INVALID) != 0) return fatal_error::kFloatingInvalid;
-  return 0;
 }
 
 void QuietMathsFault(int) {}
@@ -343,8 +309,8 @@ void DeliverOutsideEvent(OutsideEvent event) {
   }
 }
 
-void WriteStackTrace(FileHandle file) {
-  TraceState state{Fd(file), 0};
+void WalkStack(void (*visit)(const StackFrame& frame)) {
+  TraceState state{visit, 0};
   _Unwind_Backtrace(TraceFrame, &state);
 }
 

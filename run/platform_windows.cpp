@@ -230,37 +230,21 @@ DWORD WINAPI DeliverOnOwnThread(void* type) {
 
 // --- Stack trace ------------------------------------------------------------
 
-void PutText(FileHandle file, const char* text) { WriteBytes(file, text, std::strlen(text)); }
-
-void PutHex(FileHandle file, std::uintptr_t value) {
-  char digits[2 + 2 * sizeof value];
-  std::size_t length = sizeof digits;
-  do {
-    digits[--length] = "0123456789abcdef"[value % 16];
-    value /= 16;
-  } while (value != 0);
-  digits[--length] = 'x';
-  digits[--length] = '0';
-  WriteBytes(file, digits + length, sizeof digits - length);
-}
-
-// One frame as module(+offset)[address].
-void PutFrame(FileHandle file, DWORD64 address) {
-  HMODULE module = nullptr;
+// The frame at `address`, with its module and the offset in it.
+void VisitFrameAt(DWORD64 address, void (*visit)(const StackFrame& frame)) {
   char name[MAX_PATH];
-  const bool known = GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                            GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                        reinterpret_cast<LPCSTR>(address), &module) &&
-                     GetModuleFileNameA(module, name, sizeof name) != 0;
-  PutText(file, known ? name : "?");
-  if (known) {
-    PutText(file, "(+");
-    PutHex(file, address - reinterpret_cast<std::uintptr_t>(module));
-    PutText(file, ")");
+  StackFrame frame;
+  frame.address = address;
+  HMODULE module = nullptr;
+  if (GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCSTR>(address), &module) &&
+      GetModuleFileNameA(module, name, sizeof name) != 0) {
+    frame.located = true;
+    frame.module = name;
+    frame.offset = address - reinterpret_cast<std::uintptr_t>(module);
   }
-  PutText(file, "[");
-  PutHex(file, address);
-  PutText(file, "]\n");
+  visit(frame);
 }
 
 }  // namespace
@@ -414,12 +398,9 @@ void TurnFloatingPointTrapsOff() {
   TrapsOn = false;
 }
 
-int RaisedFloatingPointFault() {
-  const unsigned raised = _mm_getcsr();
-  if ((raised & 0x04u) != 0) return fatal_error::kFloatingDivideByZero;
-  if ((raised & 0x08u) != 0) return fatal_error::kFloatingOverflow;
-  if ((raised & 0x01u) != 0) return fatal_error::kFloatingInvalid;
-  return 0;
+FloatingPointFlags RaisedFloatingPointFlags() {
+  const unsigned csr = _mm_getcsr();
+  return {(csr & 0x01u) != 0, (csr & 0x04u) != 0, (csr & 0x08u) != 0};
 }
 
 void QuietMathsFault(int number) {
@@ -459,7 +440,7 @@ void DeliverOutsideEvent(OutsideEvent event) {
   if (thread != nullptr) WaitForSingleObject(thread, INFINITE);
 }
 
-void WriteStackTrace(FileHandle file) {
+void WalkStack(void (*visit)(const StackFrame& frame)) {
   CONTEXT context;
   if (TraceStart != nullptr) {
     context = *TraceStart;
@@ -467,7 +448,7 @@ void WriteStackTrace(FileHandle file) {
     RtlCaptureContext(&context);
   }
   for (int frame = 0; frame < 64 && context.Rip != 0; ++frame) {
-    PutFrame(file, context.Rip);
+    VisitFrameAt(context.Rip, visit);
     DWORD64 imageBase = 0;
     PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(context.Rip, &imageBase, nullptr);
     if (function == nullptr) {

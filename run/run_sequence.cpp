@@ -9,6 +9,7 @@
 #include "run/constants.h"
 #include "run/fatal.h"
 #include "run/input_file.h"
+#include "run/io_errors.h"
 #include "run/platform.h"
 #include "run/records.h"
 #include "run/text_records.h"
@@ -61,7 +62,7 @@ void RunHullGeneration() {
   // (a quoted answer such as '/x') would put the files outside this folder,
   // and some file systems refuse further characters.
   if (std::any_of(caseDigits.begin(), caseDigits.end(), platform::ForbiddenInFileName)) {
-    FatalIoError(43, kInputUnit, inputName);
+    FatalIoError(io_error::kBadFileName, kInputUnit, inputName);
   }
 
   std::string runTitle(70, ' ');

@@ -65,7 +65,7 @@ void Discard(std::atomic<TextUnit*>& slot) {
 }
 
 void CloseQuietly() {
-  ForEachOutput([](TextUnit& unit) { unit.FlushQuietly(); });
+  FlushOutputFromHandler();
   for (std::atomic<TextUnit*>& slot : Units()) Discard(slot);
 }
 
@@ -273,17 +273,6 @@ void FatalWithMessage(int number, std::string_view message) {
 
 void FlushOutputFromHandler() {
   ForEachOutput([](TextUnit& unit) { unit.FlushQuietly(); });
-}
-
-void FatalIoError(int number, int unit) {
-  if (unit == kConsoleUnit) {
-    FatalOnUnit(number, number == io_error::kWriteError || number == io_error::kReadOnlyFile
-                            ? ConsoleOutput()
-                            : ConsoleInput());
-  }
-  TextUnit* found = FindUnit(unit);
-  FatalWithPath(number, unit,
-                found == nullptr ? std::string("(unit not open)") : found->fullPath());
 }
 
 void FatalIoError(int number, int unit, std::string_view name) {

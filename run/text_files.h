@@ -54,12 +54,9 @@ void CloseAllFiles();
 using FatalEndHandler = void (*)(int number, std::string_view message);
 void SetFatalEndHandler(FatalEndHandler handler);
 
-// Ends the process with an I/O error: "severe (n): message, unit u, file
-// path", path being the full path of the file open on the unit (for the
-// console the name of its input, or of its output for the write errors 38
-// and 47).
-[[noreturn]] void FatalIoError(int number, int unit);
-// The same for a file not opened yet, named relative to the current folder.
+// Ends the process with an I/O error on a file not opened yet, named
+// relative to the current folder: "severe (n): message, unit u, file path"
+// with the file's full path.
 [[noreturn]] void FatalIoError(int number, int unit, std::string_view name);
 
 // --- For the layer's own files: the writers and the reader ---------------------

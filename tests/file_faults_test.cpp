@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 
 const fs::path kExample = fs::path(MORVENDA_EXAMPLES_DIR) / "MV01IN.TXT";
 
-struct ChildEnd {
+// How a run under a fault ended, with what it cost.
+struct FaultRunEnd {
   int exitStatus = -1;  // exit status, or 128 + signal number
   bool timedOut = false;
   double cpuSeconds = 0.0;
@@ -45,8 +46,8 @@ struct ChildEnd {
 // folder; `stdinFd` (or /dev/null when -1) is its standard input. `inChild`
 // runs in the child before the exec (closing a descriptor, setting a limit):
 // only async-signal-safe calls there. A run over `timeout` is killed.
-ChildEnd Spawn(const fs::path& dir, int stdinFd, const std::function<void()>& inChild = {},
-               std::chrono::seconds timeout = std::chrono::seconds(60)) {
+FaultRunEnd Spawn(const fs::path& dir, int stdinFd, const std::function<void()>& inChild = {},
+                  std::chrono::seconds timeout = std::chrono::seconds(60)) {
   const std::string outPath = (dir / ".console-out").string();
   const std::string errPath = (dir / ".console-err").string();
   const std::string dirPath = dir.string();
@@ -64,7 +65,7 @@ ChildEnd Spawn(const fs::path& dir, int stdinFd, const std::function<void()>& in
     execl(MORVENDA_BINARY, MORVENDA_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
-  ChildEnd end;
+  FaultRunEnd end;
   if (pid < 0) return end;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   int raw = 0;
@@ -113,7 +114,7 @@ TEST(ClosedConsole, AClosedStandardErrorNeverTurnsTheCaseFileIntoTheReport) {
   const std::string caseBytes = ReplaceLines(ReadFileBytes(kExample), {{4, "9.5m"}});
   WriteFileBytes(dir / "MV01IN.TXT", caseBytes);
   const int in = ConsoleFile(dir.path(), "01\n\n");
-  const ChildEnd end = Spawn(dir.path(), in, [] { close(2); });
+  const FaultRunEnd end = Spawn(dir.path(), in, [] { close(2); });
   close(in);
   EXPECT_EQ(end.exitStatus, 59);
   EXPECT_EQ(ReadFileBytes(dir / "MV01IN.TXT"), caseBytes);
@@ -127,8 +128,8 @@ TEST(ClosedConsole, NoFileOfTheRunTakesAConsoleDescriptor) {
   for (const ScratchDir* dir : {&open, &closed}) fs::copy_file(kExample, *dir / "MV01IN.TXT");
   const int in1 = ConsoleFile(open.path(), "01\n\n");
   const int in2 = ConsoleFile(closed.path(), "01\n\n");
-  const ChildEnd a = Spawn(open.path(), in1);
-  const ChildEnd b = Spawn(closed.path(), in2, [] { close(2); });
+  const FaultRunEnd a = Spawn(open.path(), in1);
+  const FaultRunEnd b = Spawn(closed.path(), in2, [] { close(2); });
   close(in1);
   close(in2);
   EXPECT_EQ(a.exitStatus, 0);
@@ -142,12 +143,12 @@ TEST(ClosedConsole, AClosedOutputEndsWithTheWriteErrorAndAClosedInputAsBefore) {
   ScratchDir dir;
   fs::copy_file(kExample, dir / "MV01IN.TXT");
   const int in = ConsoleFile(dir.path(), "01\n\n");
-  const ChildEnd noOutput = Spawn(dir.path(), in, [] { close(1); });
+  const FaultRunEnd noOutput = Spawn(dir.path(), in, [] { close(1); });
   close(in);
   EXPECT_EQ(noOutput.exitStatus, 38);
   EXPECT_EQ(FirstLine(noOutput.err),
             "morvenda: severe (38): error during write, unit 6, file /dev/stdout");
-  const ChildEnd noInput = Spawn(dir.path(), -1, [] { close(0); });
+  const FaultRunEnd noInput = Spawn(dir.path(), -1, [] { close(0); });
   EXPECT_EQ(noInput.exitStatus, 9);
   EXPECT_EQ(FirstLine(noInput.err),
             "morvenda: severe (9): permission to access file denied, unit 6, file /dev/stdin");
@@ -158,7 +159,7 @@ TEST(ClosedConsole, AClosedOutputEndsWithTheWriteErrorAndAClosedInputAsBefore) {
 // A run of the example case with a blank and `bytes` characters added to
 // line `line` of the case file (to the answer at the prompt when 0).
 struct LongLineRun {
-  ChildEnd end;
+  FaultRunEnd end;
   std::string report;
 };
 
@@ -259,12 +260,12 @@ std::thread FeedFifo(const fs::path& fifo, std::string bytes) {
 
 // A run whose case file MV01IN.TXT is a FIFO that a writer fills with
 // `bytes` and closes.
-ChildEnd RunFromFifo(const fs::path& dir, const std::string& bytes) {
+FaultRunEnd RunFromFifo(const fs::path& dir, const std::string& bytes) {
   const fs::path fifo = dir / "MV01IN.TXT";
-  if (mkfifo(fifo.c_str(), 0644) != 0) return ChildEnd{};
+  if (mkfifo(fifo.c_str(), 0644) != 0) return FaultRunEnd{};
   std::thread writer = FeedFifo(fifo, bytes);
   const int in = ConsoleFile(dir, "01\n\n");
-  const ChildEnd end = Spawn(dir, in, {}, std::chrono::seconds(20));
+  const FaultRunEnd end = Spawn(dir, in, {}, std::chrono::seconds(20));
   close(in);
   if (end.timedOut) {
     // Let the writer go if the run never opened the FIFO.
@@ -280,7 +281,7 @@ TEST(FifoCaseFile, AShortCaseEndsWithEndOfFileOnceTheWriterIsDone) {
   const std::vector<std::string> lines = SplitLines(ReadFileBytes(kExample));
   std::string shortCase;
   for (std::size_t i = 0; i < 10; ++i) shortCase += lines[i] + "\n";
-  const ChildEnd end = RunFromFifo(dir.path(), shortCase);
+  const FaultRunEnd end = RunFromFifo(dir.path(), shortCase);
   EXPECT_FALSE(end.timedOut);
   EXPECT_EQ(end.exitStatus, 24);
   EXPECT_EQ(FirstLine(end.err), "morvenda: severe (24): end-of-file during read, unit 1, file " +
@@ -291,10 +292,10 @@ TEST(FifoCaseFile, AWholeCaseGivesTheFilesOfARegularOne) {
   ScratchDir fifoDir;
   ScratchDir fileDir;
   fs::copy_file(kExample, fileDir / "MV01IN.TXT");
-  const ChildEnd end = RunFromFifo(fifoDir.path(), ReadFileBytes(kExample));
+  const FaultRunEnd end = RunFromFifo(fifoDir.path(), ReadFileBytes(kExample));
   EXPECT_FALSE(end.timedOut);
   const int in2 = ConsoleFile(fileDir.path(), "01\n\n");
-  const ChildEnd plain = Spawn(fileDir.path(), in2);
+  const FaultRunEnd plain = Spawn(fileDir.path(), in2);
   close(in2);
   EXPECT_EQ(end.exitStatus, 0) << end.err;
   EXPECT_EQ(plain.exitStatus, 0);
@@ -312,7 +313,7 @@ TEST(FileSizeLimit, EndsWithTheWriteErrorAndWholeLinesOnly) {
   ScratchDir dir;
   fs::copy_file(kExample, dir / "MV01IN.TXT");
   const int in = ConsoleFile(dir.path(), "01\n\n");
-  const ChildEnd end = Spawn(dir.path(), in, [] {
+  const FaultRunEnd end = Spawn(dir.path(), in, [] {
     const rlimit limit{kLimit, kLimit};
     setrlimit(RLIMIT_FSIZE, &limit);
   });
@@ -342,7 +343,7 @@ TEST(FileSizeLimit, ALimitInsideTheReportsSecondLineKeepsItsFirstLine) {
   // 40 bytes: the report's empty first line fits, its title line does not.
   // The limit holds for standard error too, a file here; the console goes
   // to /dev/null, which has no size.
-  const ChildEnd end = Spawn(dir.path(), in, [] {
+  const FaultRunEnd end = Spawn(dir.path(), in, [] {
     const rlimit limit{40, 40};
     setrlimit(RLIMIT_FSIZE, &limit);
     const int null = open("/dev/null", O_WRONLY);
@@ -373,7 +374,7 @@ TEST(NonBlockingConsole, WaitsForAnAnswerThatComesLater) {
     (void)!write(writeEnd, "\n", 1);
     close(writeEnd);
   });
-  const ChildEnd end = Spawn(dir.path(), pipeFds[0], {}, std::chrono::seconds(20));
+  const FaultRunEnd end = Spawn(dir.path(), pipeFds[0], {}, std::chrono::seconds(20));
   close(pipeFds[0]);
   typist.join();
   EXPECT_EQ(end.exitStatus, 0) << end.err;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "run/fatal.h"
-#include "run/maths.h"
 #include "run/text_records.h"
+#include "tests/floating_point_faults.h"
 #include "tests/test_support.h"
 
 namespace morvenda::testing {
@@ -18,28 +18,8 @@ namespace {
 
 constexpr int kUnit = 95;
 
-struct Fault {
-  const char* name;
-  double (*operation)(double, double);
-  double a;
-  double b;
-  int number;
-  const char* message;
-};
-
-const std::vector<Fault> kFaults = {
-    {"DivideByZero", [](double a, double b) { return a / b; }, 1.0, 0.0, 73,
-     "floating divide by zero"},
-    {"Invalid", [](double a, double b) { return a / b; }, 0.0, 0.0, 65, "floating invalid"},
-    {"SquareRootOfANegative", [](double a, double) { return maths::Sqrt(a); }, -1.0, 0.0, 65,
-     "floating invalid"},
-    {"Overflow", [](double a, double b) { return a * b; }, 1e308, 10.0, 72, "floating overflow"},
-    {"LogarithmOfZero", [](double a, double) { return maths::Log(a); }, 0.0, 0.0, 73,
-     "floating divide by zero"},
-};
-
 // A line, then the fault, then another line that must not be written.
-void FaultBetweenTwoLines(const std::filesystem::path& file, const Fault& fault) {
+void FaultBetweenTwoLines(const std::filesystem::path& file, const FloatingPointFault& fault) {
   SetUpFloatingPointAndEvents();
   CheckFlagsInsteadOfTraps();
   OpenFile(kUnit, file.string());
@@ -51,7 +31,9 @@ void FaultBetweenTwoLines(const std::filesystem::path& file, const Fault& fault)
 }
 
 TEST(FloatingPointFlagsDeathTest, AFaultEndsTheRunBeforeTheNextLine) {
-  for (const Fault& fault : kFaults) {
+  std::vector<FloatingPointFault> faults = kArithmeticFaults;
+  faults.insert(faults.end(), kMathsFunctionFaults.begin(), kMathsFunctionFaults.end());
+  for (const FloatingPointFault& fault : faults) {
     SCOPED_TRACE(fault.name);
     ScratchDir dir{SharedWithDeathTests{}};
     EXPECT_EXIT(FaultBetweenTwoLines(dir / "lines.txt", fault),

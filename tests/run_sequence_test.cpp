@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "run/fatal.h"
-#include "run/maths.h"
 #include "run/platform.h"
+#include "tests/floating_point_faults.h"
 #include "tests/process.h"
 #include "tests/test_support.h"
 
@@ -221,67 +221,32 @@ TEST(RunSequence, AbortWithoutAnExportSelectorTouchesNoExportFile) {
 // ---------------------------------------------------------------------------
 // Floating-point environment and console events, in a child process each.
 
+// A fault with its number and message, after the floating-point modes and
+// traps are set up as a run sets them.
+void EndsWithItsMessage(const FloatingPointFault& fault) {
+  EXPECT_EXIT(
+      {
+        SetUpFloatingPointAndEvents();
+        volatile double a = fault.a;
+        volatile double b = fault.b;
+        volatile double r = fault.operation(a, b);
+        (void)r;
+        CheckFloatingPoint();  // where the processor cannot trap
+      },
+      ::testing::ExitedWithCode(fault.number),
+      "^morvenda: error \\(" + std::to_string(fault.number) + "\\): " + fault.message +
+          "\nstack trace:")
+      << fault.name;
+}
+
 TEST(FloatingPointTrapDeathTest, EachTrapEndsTheRunWithItsMessage) {
-  struct Case {
-    int number;
-    const char* message;
-    double (*operation)(double, double);
-    double a;
-    double b;
-  };
-  const std::vector<Case> cases = {
-      {73, "floating divide by zero", [](double a, double b) { return a / b; }, 1.0, 0.0},
-      {65, "floating invalid", [](double a, double b) { return a / b; }, 0.0, 0.0},
-      {65, "floating invalid", [](double a, double) { return maths::Sqrt(a); }, -1.0, 0.0},
-      {72, "floating overflow", [](double a, double b) { return a * b; }, 1e308, 10.0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EXIT(
-        {
-          SetUpFloatingPointAndEvents();
-          volatile double a = c.a;
-          volatile double b = c.b;
-          volatile double r = c.operation(a, b);
-          (void)r;
-          CheckFloatingPoint();  // where the processor cannot trap
-        },
-        ::testing::ExitedWithCode(c.number),
-        "^morvenda: error \\(" + std::to_string(c.number) + "\\): " + c.message + "\nstack trace:")
-        << c.message;
-  }
+  for (const FloatingPointFault& fault : kArithmeticFaults) EndsWithItsMessage(fault);
 }
 
 // Whether the maths library raises the flag itself or returns the NaN or the
 // infinity quietly, these end the run as a trap of the arithmetic would.
 TEST(FloatingPointTrapDeathTest, DomainErrorsOfTheMathsFunctionsEndTheRun) {
-  struct Case {
-    const char* name;
-    int number;
-    double (*function)(double, double);
-    double x;
-    double y;
-  };
-  const std::vector<Case> cases = {
-      {"log(0)", 73, [](double x, double) { return maths::Log(x); }, 0.0, 0.0},
-      {"log(-1)", 65, [](double x, double) { return maths::Log(x); }, -1.0, 0.0},
-      {"pow(0, -1)", 73, [](double x, double y) { return maths::Pow(x, y); }, 0.0, -1.0},
-      {"pow(-8, 0.5)", 65, [](double x, double y) { return maths::Pow(x, y); }, -8.0, 0.5},
-      {"pow(10, 400)", 72, [](double x, double y) { return maths::Pow(x, y); }, 10.0, 400.0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EXIT(
-        {
-          SetUpFloatingPointAndEvents();
-          volatile double x = c.x;
-          volatile double y = c.y;
-          volatile double r = c.function(x, y);
-          (void)r;
-          CheckFloatingPoint();  // where the processor cannot trap
-        },
-        ::testing::ExitedWithCode(c.number),
-        "^morvenda: error \\(" + std::to_string(c.number) + "\\): ")
-        << c.name;
-  }
+  for (const FloatingPointFault& fault : kMathsFunctionFaults) EndsWithItsMessage(fault);
 }
 
 TEST(FloatingPointTrapDeathTest, UnderflowAndDenormalsGiveZeroSilently) {

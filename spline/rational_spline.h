@@ -24,9 +24,9 @@ inline constexpr std::int32_t kSplinePassLimit = 3;        // the passes ran out
 
 // Fits the spline through (X(i), Y(i)), i = 1..N. status: kSplineFitOk,
 // kSplineNotIncreasing (C and P untouched), kSplineCollinearTriple (fit
-// complete) or kSplinePassLimit (fit complete, from the 501st solve). Column i of C holds interval
-// i; column N is work space. N outside 2..46 is the caller's error, caught by assert in debug
-// builds.
+// complete) or kSplinePassLimit (fit complete, from the 501st solve).
+// Column i of C holds interval i; column N is work space. N outside 2..46
+// is the caller's error, caught by assert in debug builds.
 void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector& y,
                        SplineCoefficients& c, SplineShapes& p, std::int32_t& status);
 

@@ -8,15 +8,8 @@ set(MORVENDA_CROSS_TRIPLE aarch64-linux-gnu)
 set(CMAKE_C_COMPILER ${MORVENDA_CROSS_TRIPLE}-gcc)
 set(CMAKE_CXX_COMPILER ${MORVENDA_CROSS_TRIPLE}-g++)
 
-get_filename_component(MORVENDA_REPO_DIR ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
-set(MORVENDA_DEPS_PREFIX ${MORVENDA_REPO_DIR}/build-deps/linux-aarch64
-    CACHE PATH "Prefix of the libraries built for this target")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${MORVENDA_CROSS_TRIPLE} ${MORVENDA_DEPS_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(MORVENDA_CROSS_NAME linux-aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/cross_target.cmake)
 
 # The target's loader and libraries come from the cross toolchain's folder.
 # MORVENDA_QEMU_CPU picks the emulated processor (e.g. max); qemu's default

@@ -11,15 +11,8 @@ set(CMAKE_C_COMPILER ${MORVENDA_CROSS_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MORVENDA_CROSS_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${MORVENDA_CROSS_TRIPLE}-windres)
 
-get_filename_component(MORVENDA_REPO_DIR ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
-set(MORVENDA_DEPS_PREFIX ${MORVENDA_REPO_DIR}/build-deps/windows-x64
-    CACHE PATH "Prefix of the libraries built for this target")
-
-set(CMAKE_FIND_ROOT_PATH /usr/${MORVENDA_CROSS_TRIPLE} ${MORVENDA_DEPS_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(MORVENDA_CROSS_NAME windows-x64)
+include(${CMAKE_CURRENT_LIST_DIR}/cross_target.cmake)
 
 # Every executable (test discovery and ctest included) runs under Wine with a
 # prefix of its own inside the build folder.

@@ -1,8 +1,9 @@
 #pragma once
 
-// The documented I/O errors and their messages, as the checkers of the
-// randomized runs and of the fuzz targets expect them. Kept apart from the
-// text layer's own table on purpose: a wrong message there must not pass.
+// The documented I/O errors and floating-point faults and their messages,
+// as the checkers of the randomized runs and of the fuzz targets expect
+// them. Kept apart from the program's own table on purpose: a wrong message
+// there must not pass.
 
 namespace morvenda::testing {
 
@@ -27,6 +28,20 @@ inline const char* DocumentedIoMessage(int number) {
       return "list-directed I/O syntax error";
     case 64:
       return "input conversion error";
+    default:
+      return nullptr;
+  }
+}
+
+// The message of each floating-point fault that ends a run.
+inline const char* DocumentedFaultMessage(int number) {
+  switch (number) {
+    case 65:
+      return "floating invalid";
+    case 72:
+      return "floating overflow";
+    case 73:
+      return "floating divide by zero";
     default:
       return nullptr;
   }

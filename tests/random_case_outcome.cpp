@@ -15,19 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* TrapMessage(int number) {
-  switch (number) {
-    case 65:
-      return "floating invalid";
-    case 72:
-      return "floating overflow";
-    case 73:
-      return "floating divide by zero";
-    default:
-      return nullptr;
-  }
-}
-
 // The files of a run that got to its end, success or abort.
 void CheckFiles(const GeneratedCase& c, const fs::path& dir, const std::string& console,
                 Problems& problems) {
@@ -147,7 +134,7 @@ Problems CheckOutcome(const GeneratedCase& c, const fs::path& dir, const Outcome
     return problems;
   }
   const char* io = DocumentedIoMessage(status);
-  const char* trap = TrapMessage(status);
+  const char* trap = DocumentedFaultMessage(status);
   if (io == nullptr && trap == nullptr) {
     problems.push_back("undocumented exit status " + std::to_string(status));
     return problems;

@@ -60,18 +60,19 @@ long long MonotonicNs() {
 
 // Waits until the descriptor can take bytes (or reports a failure, which
 // the write then meets), with the handled signals let in: there the run
-// holds no write in flight. False when an end stops waiting.
+// holds no write in flight. False when an end stops waiting; past its
+// deadline an output that takes bytes at once is still written.
 bool AwaitWritable(int fd) {
   for (;;) {
     timespec timeout{};
     const timespec* limit = nullptr;
     const int state = End.load();
-    if (state == kGivenUp) return false;
-    if (state == kEnding) {
-      const long long left = EndDeadline.load() - MonotonicNs();
-      if (left <= 0) return false;
-      timeout.tv_sec = static_cast<time_t>(left / 1000000000);
-      timeout.tv_nsec = static_cast<long>(left % 1000000000);
+    if (state != kRunning) {
+      const long long left = state == kGivenUp ? 0 : EndDeadline.load() - MonotonicNs();
+      if (left > 0) {
+        timeout.tv_sec = static_cast<time_t>(left / 1000000000);
+        timeout.tv_nsec = static_cast<long>(left % 1000000000);
+      }
       limit = &timeout;
     }
     sigset_t letIn;

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,6 +137,8 @@ struct SignalMoment {
   const char* complete;
 };
 
+void PrintTo(const SignalMoment& moment, std::ostream* out) { *out << moment.name; }
+
 class SignalAtAWrite : public ::testing::TestWithParam<SignalMoment> {};
 
 TEST_P(SignalAtAWrite, WritesNoByteTwiceAndLosesNoLine) {
@@ -237,6 +240,8 @@ struct StallCase {
   int signal;
   int second;  // sent 100 ms after the first, or 0
 };
+
+void PrintTo(const StallCase& stall, std::ostream* out) { *out << stall.name; }
 
 class StalledOutput : public ::testing::TestWithParam<StallCase> {};
 

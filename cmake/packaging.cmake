@@ -23,8 +23,9 @@ set(CPACK_PACKAGE_CONTACT "Morvenda developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "designs the lines of a hull from principal dimensions and form coefficients")
 set(CPACK_VERBATIM_VARIABLES ON)
-# The shipped program carries no symbol table beyond the dynamic symbols
-# that name the functions of a fatal end's stack trace.
+# The packed program is stripped: no symbol table beyond the dynamic symbols
+# that name the functions of a fatal end's stack trace, and on Windows none
+# of the debug information the static MinGW-w64 runtime brings along.
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
@@ -37,8 +38,8 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_PACKAGE_DESCRIPTION
       "Morvenda builds a faired hull from a case file MV##IN.TXT and writes its\nreport, its sectional area curve and an export file for another\nhull-design program into the case's folder.")
-  # Depends from the libraries the program loads (the C++ runtime and libgcc
-  # are linked in, so libc alone).
+  # Depends as dpkg-shlibdeps finds it from the libraries the program loads:
+  # libc alone, the C++ runtime and libgcc being linked in.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 

@@ -1,0 +1,46 @@
+# What a designer's machine gets: the program, the README and the example
+# cases, by `cmake --install` into any prefix or as packages through CPack
+# (`cmake --build <build folder> --target package`): a .tar.gz and a .deb on
+# Linux, a .zip on Windows.
+include(GNUInstallDirs)
+
+# On Windows the README and the examples lie beside morvenda.exe, where a
+# user who unpacks the .zip looks for them.
+if(WIN32)
+  set(MORVENDA_INSTALL_DOCDIR ${CMAKE_INSTALL_BINDIR})
+else()
+  set(MORVENDA_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+install(TARGETS morvenda RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${MORVENDA_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${MORVENDA_INSTALL_DOCDIR}/examples
+        FILES_MATCHING PATTERN "MV*IN.TXT")
+
+set(CPACK_PACKAGE_NAME morvenda)
+set(CPACK_PACKAGE_VENDOR "Morvenda developers")
+set(CPACK_PACKAGE_CONTACT "Morvenda developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "designs the lines of a hull from principal dimensions and form coefficients")
+set(CPACK_VERBATIM_VARIABLES ON)
+# The packed program is stripped: no symbol table beyond the dynamic symbols
+# that name the functions of a fatal end's stack trace, and on Windows none
+# of the debug information the static MinGW-w64 runtime brings along.
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-windows-x64)
+else()
+  set(CPACK_GENERATOR TGZ DEB)
+  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-linux-x64)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  set(CPACK_PACKAGE_DESCRIPTION
+      "Morvenda builds a faired hull from a case file MV##IN.TXT and writes its\nreport, its sectional area curve and an export file for another\nhull-design program into the case's folder.")
+  # Depends as dpkg-shlibdeps finds it from the libraries the program loads:
+  # libc alone, the C++ runtime and libgcc being linked in.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+include(CPack)

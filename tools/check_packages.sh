@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# Checks the packages of the package presets as a designer gets them,
+# unpacked in a scratch folder outside the repository: what each holds, the
+# .deb's control fields, the shipped program (no debug information; on Linux
+# libc alone loaded, on Windows KERNEL32 and msvcrt alone imported and the
+# size), examples/MV01IN.TXT run from each unpacked package to "execution
+# successful" with the same files from every package, and the reference
+# cases byte for byte with each package's program. Also `cmake --install
+# --strip` of each build into a prefix with a blank in its name.
+#
+# Usage: tools/check_packages.sh [linux-x64] [windows-x64]   (default: both)
+# Each target's packages come from build-package-<target>, made by
+#   cmake --workflow --preset package-<target>
+# The Windows program runs under Wine (tools/wine_run.sh) with the Wine
+# prefix of its build folder.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(linux-x64 windows-x64)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/morvenda-packages.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+status=0
+fail() {
+  echo "FAILED: $*"
+  status=1
+}
+
+mapfile -t examples < <(cd "$repo/examples" && ls MV*IN.TXT)
+
+# The files a package or an install must hold, below <bin> and <doc>.
+expected_files() {
+  local bin=$1 doc=$2 program=$3
+  {
+    echo "$bin/$program"
+    echo "$doc/README.md"
+    for example in "${examples[@]}"; do echo "$doc/examples/$example"; done
+  } | sort
+}
+
+# Compares a listing (files only, one a line) with the expected one.
+check_listing() {
+  local label=$1 listing=$2 expected=$3
+  if diff <(grep -v '/$' <<< "$listing" | sed 's|^\./||' | sort) <(echo "$expected") \
+    > "$work/listing.diff"; then
+    echo "ok: $label holds the program, the README and the examples"
+  else
+    fail "$label does not hold what it should (< package, > expected):"
+    cat "$work/listing.diff"
+  fi
+}
+
+# The README and the examples of an unpacked tree are the repository's.
+check_documents() {
+  local label=$1 doc=$2
+  for file in README.md "${examples[@]/#/examples/}"; do
+    cmp -s "$repo/${file}" "$doc/$file" || fail "$label: $file differs from the repository's"
+  done
+}
+
+# Runs examples/MV01IN.TXT of an unpacked package in a scratch folder, as a
+# user does: the case copied beside it, 01 and ENTER typed, ENTER at the end.
+# The first run's files are the ones every later run must write, byte for
+# byte.
+first_run=""
+run_example() {
+  local label=$1 doc=$2
+  shift 2
+  local folder=$work/run-$label
+  mkdir -p "$folder"
+  cp "$doc/examples/MV01IN.TXT" "$folder/"
+  local run_status=0
+  (cd "$folder" && printf '01\n\n' | "$@" > "$work/console-$label.txt" 2> "$work/stderr-$label.txt") ||
+    run_status=$?
+  mv "$work/console-$label.txt" "$folder/console.txt"
+  if [ $run_status -ne 0 ] || ! grep -q "execution successful," "$folder/console.txt"; then
+    fail "$label: MV01IN.TXT ended with status $run_status, without \"execution successful\""
+    cat "$folder/console.txt" "$work/stderr-$label.txt"
+    return
+  fi
+  grep -q "Morvenda Version $version " "$folder/console.txt" ||
+    fail "$label: the banner does not show version $version"
+  local written
+  written=$(cd "$folder" && ls | tr '\n' ' ')
+  if [ -z "$first_run" ]; then
+    first_run=$folder
+    echo "ok: $label ran MV01IN.TXT to \"execution successful\" and wrote $written"
+  elif diff -r "$first_run" "$folder" > /dev/null; then
+    echo "ok: $label ran MV01IN.TXT and wrote the same $written"
+  else
+    fail "$label wrote other files than $(basename "$first_run"):"
+    diff -rq "$first_run" "$folder" || true
+  fi
+}
+
+# Every reference case with a package's program, every file byte for byte.
+check_reference_cases() {
+  local label=$1 program=$2
+  local failed=0
+  for case_dir in "$repo"/tests/cases/case*/; do
+    "$repo/tools/compare_case.sh" "$case_dir" "$program" > "$work/compare.log" 2>&1 || {
+      fail "$label: reference case $(basename "$case_dir"):"
+      grep -v "^same " "$work/compare.log"
+      failed=1
+    }
+  done
+  [ $failed -ne 0 ] || echo "ok: $label wrote every reference case's files byte for byte"
+}
+
+build_folder() {
+  local build=$repo/build-package-$1
+  [ -f "$build/CPackConfig.cmake" ] || {
+    echo "no $build/CPackConfig.cmake: cmake --workflow --preset package-$1 first" >&2
+    exit 2
+  }
+  echo "$build"
+}
+
+# The version of the packages, the one set in CMakeLists.txt.
+package_version() {
+  sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$1/CPackConfig.cmake"
+}
+
+check_linux() {
+  local build
+  build=$(build_folder linux-x64)
+  version=$(package_version "$build")
+  local deb=$build/morvenda_${version}_amd64.deb
+  local tgz=$build/morvenda-$version-linux-x64.tar.gz
+  for package in "$deb" "$tgz"; do
+    [ -f "$package" ] || { fail "no package $package"; return; }
+  done
+  echo "---- $(basename "$deb")"
+  dpkg-deb -I "$deb"
+  local field
+  for field in "Package=morvenda" "Version=$version" "Architecture=amd64"; do
+    [ "$(dpkg-deb -f "$deb" "${field%%=*}")" = "${field#*=}" ] ||
+      fail ".deb: ${field%%=*} is not ${field#*=}"
+  done
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  [[ $depends =~ ^libc6(\ \(\>=\ [0-9.]+\))?$ ]] ||
+    fail ".deb: Depends is \"$depends\", not libc6 alone"
+  dpkg-deb -c "$deb"
+  check_listing .deb "$(dpkg-deb --fsys-tarfile "$deb" | tar -t)" \
+    "$(expected_files usr/bin usr/share/doc/morvenda morvenda)"
+
+  # Installed into a scratch root, started by name from the PATH.
+  local root=$work/deb-root
+  dpkg-deb -x "$deb" "$root"
+  check_documents .deb "$root/usr/share/doc/morvenda"
+  local program=$root/usr/bin/morvenda
+  file "$program"
+  if readelf -S "$program" | grep -q '\.debug'; then fail ".deb: the program has debug information"; fi
+  file "$program" | grep -q ', stripped' || fail ".deb: the program is not stripped"
+  if readelf -S "$build/morvenda" | grep -q '\.debug'; then
+    fail "the Release build's program has debug information"
+  fi
+  local needed
+  needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | sort | tr '\n' ' ')
+  [ "$needed" = "ld-linux-x86-64.so.2 libc.so.6 libm.so.6 " ] ||
+    fail ".deb: the program loads $needed, more than libc"
+  run_example deb "$root/usr/share/doc/morvenda" env PATH="$root/usr/bin:$PATH" morvenda
+  check_reference_cases .deb "$program"
+
+  echo "---- $(basename "$tgz")"
+  local top=morvenda-$version-linux-x64
+  local listing
+  listing=$(tar tzf "$tgz")
+  echo "$listing"
+  check_listing .tar.gz "$listing" "$(expected_files "$top/bin" "$top/share/doc/morvenda" morvenda)"
+  mkdir -p "$work/tgz"
+  tar xzf "$tgz" -C "$work/tgz"
+  check_documents .tar.gz "$work/tgz/$top/share/doc/morvenda"
+  run_example tgz "$work/tgz/$top/share/doc/morvenda" "$work/tgz/$top/bin/morvenda"
+
+  echo "---- cmake --install --strip of $(basename "$build")"
+  local prefix="$work/install prefix linux"
+  cmake --install "$build" --prefix "$prefix" --strip > /dev/null
+  check_listing "the install" "$(cd "$prefix" && find . -type f)" \
+    "$(expected_files bin share/doc/morvenda morvenda)"
+  run_example install "$prefix/share/doc/morvenda" "$prefix/bin/morvenda"
+}
+
+# A shipped morvenda.exe: self-contained, small, without debug information.
+check_exe() {
+  local label=$1 program=$2
+  local imports size
+  imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | sort | tr '\n' ' ')
+  [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "$label: morvenda.exe imports $imports"
+  size=$(stat -c %s "$program")
+  [ "$size" -lt 1500000 ] || fail "$label: morvenda.exe has $size bytes, not under 1.5 MB"
+  if x86_64-w64-mingw32-objdump -h "$program" | grep -q '\.debug'; then
+    fail "$label: morvenda.exe has debug information"
+  fi
+  echo "$label: morvenda.exe has $size bytes and imports $imports"
+}
+
+check_windows() {
+  local build
+  build=$(build_folder windows-x64)
+  version=$(package_version "$build")
+  local zip=$build/morvenda-$version-windows-x64.zip
+  [ -f "$zip" ] || { fail "no package $zip"; return; }
+  echo "---- $(basename "$zip")"
+  unzip -l "$zip"
+  local top=morvenda-$version-windows-x64
+  check_listing .zip "$(unzip -Z1 "$zip")" "$(expected_files "$top/bin" "$top/bin" morvenda.exe)"
+  unzip -q "$zip" -d "$work/zip"
+  local folder=$work/zip/$top/bin
+  check_documents .zip "$folder"
+  local program=$folder/morvenda.exe
+  check_exe .zip "$program"
+
+  # Under Wine, through a launcher the reference cases' comparison can start.
+  local launcher=$work/morvenda-wine
+  printf '#!/bin/sh\nexec "%s" --prefix "%s" "%s" "$@"\n' "$repo/tools/wine_run.sh" \
+    "$build/wine-prefix" "$program" > "$launcher"
+  chmod +x "$launcher"
+  run_example zip "$folder" "$launcher"
+  check_reference_cases .zip "$launcher"
+
+  echo "---- cmake --install --strip of $(basename "$build")"
+  local prefix="$work/install prefix windows"
+  cmake --install "$build" --prefix "$prefix" --strip > /dev/null
+  check_listing "the install" "$(cd "$prefix" && find . -type f)" \
+    "$(expected_files bin bin morvenda.exe)"
+  check_exe "the install" "$prefix/bin/morvenda.exe"
+}
+
+for target in "${targets[@]}"; do
+  case $target in
+    linux-x64) check_linux ;;
+    windows-x64) check_windows ;;
+    *)
+      echo "unknown target $target (linux-x64, windows-x64)" >&2
+      exit 2
+      ;;
+  esac
+done
+
+if [ $status -eq 0 ]; then
+  echo "check_packages.sh: every check passed"
+else
+  echo "check_packages.sh: some checks FAILED"
+fi
+exit $status

@@ -120,6 +120,20 @@ TEST(AreaCurve, FullFormWithCentredBuoyancyPutsMaxSectionAtMidship) {
   EXPECT_EQ(SectionalAreaCurve.X0, 0.5 * kLwl);
 }
 
+// The second full-form search runs over a from 10 to 10,000: a CP near the
+// area at 10,000 is still found, and the root inside the range keeps its
+// last digits, which depend on where the search starts.
+TEST(AreaCurve, SecondFullFormSearchSpansItsWholeRange) {
+  ASSERT_EQ(FitAreaCurve(0.9868, 0.5), status::kSuccess);
+  EXPECT_EQ(SectionalAreaCurve.FullFormInUse, kTrue);
+  EXPECT_GT(SectionalAreaCurve.FullFormA, 7000.0);
+  EXPECT_NEAR(SectionalAreaCurve.FullFormArea, 0.9868, 1e-9);
+
+  ASSERT_EQ(FitAreaCurve(0.96, 0.5), status::kSuccess);
+  EXPECT_EQ(SectionalAreaCurve.FullFormA, 149.90187026244297);
+  EXPECT_EQ(SectionalAreaCurve.FullFormCentroid, 0.48236577254410967);
+}
+
 TEST(AreaCurve, FailedPolynomialSearchDoesNotTryFullForm) {
   // A full-form curve with this centroid exists, but the polynomial
   // residual has one sign over the whole bracket.

@@ -187,5 +187,22 @@ TEST_P(SectionFileRun, SamplesStations40To4FromTheKeelToTheDwl) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SectionFileRun, ::testing::Values("case03", "case05", "case11"));
 
+// Only a hull slenderer than 7 gets the file: Lwl / Bwl of exactly 7.0, as
+// the stored fields give it, is not enough.
+TEST(SectionFileChoice, IsWrittenOnlyAboveASlendernessOfSeven) {
+  const double lwl = CaseInputValue("case03", 1);
+  ASSERT_EQ(lwl / (lwl / 7.0), 7.0);
+  struct Case {
+    const char* ratio;
+    bool written;
+  };
+  for (const Case& c : {Case{"7", false}, Case{"7.000001", true}}) {
+    CaseRun run("case03", {{6, c.ratio}});
+    ASSERT_EQ(run.result.exitStatus, 0) << c.ratio;
+    EXPECT_NE(run.result.out.find("execution successful"), std::string::npos) << c.ratio;
+    EXPECT_EQ(run.Exists(run.digits + "_sploff1.csv"), c.written) << c.ratio;
+  }
+}
+
 }  // namespace
 }  // namespace morvenda

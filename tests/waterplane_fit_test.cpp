@@ -275,6 +275,21 @@ TEST(WaterplaneSearch, FirstBacktrackGoesToTheMinimumOfTheQuadraticModel) {
   EXPECT_EQ(run.f, 0.0);
 }
 
+TEST(WaterplaneSearch, FullStepLoweringTheMeritByAFractionOfTheSlopeIsTaken) {
+  // Slope -1 from merit 1; the full step ends at 0.995, half a per cent of
+  // the slope lower, which is decrease enough.
+  UseModel([](double, double, double& r1, double& r2, std::int32_t&) {
+    r1 = std::sqrt(1.99);
+    r2 = 0.0;
+  });
+  const SearchRun run = Search(Vec(0.0, 0.0), 1.0, Vec(1.0, 0.0), Vec(-1.0, 0.0));
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_EQ(run.x(1), -1.0);
+  EXPECT_NEAR(run.f, 0.995, 1e-15);
+  EXPECT_FALSE(run.outcome.stopped);
+  EXPECT_FALSE(run.noMatch);
+}
+
 TEST(WaterplaneSearch, LaterBacktracksGoToTheMinimumOfTheCubicModel) {
   // Merit along the line phi(lambda) = 1 - lambda + 2000 lambda^3 (x1 = -lambda):
   // the quadratic step is floored at 0.1, which still fails; the cubic through

@@ -130,12 +130,12 @@ std::string RunReads(std::uint8_t mode, const std::vector<std::uint8_t>& ops,
   try {
     OpenFile(kInputUnit, FilePath());
     if ((mode & 0x10) != 0) {
-      ResetRecordsForTest();
+      HullParametersRecord hull{};
       std::string title;
       std::int32_t selector = 0;
       // The conversions may divide by a zero ratio: the run traps there, a
       // documented end; the reads themselves are checked in the other mode.
-      ReadInputFile(title, selector);
+      ReadInputFile(hull, title, selector);
       if (title.size() != 70) Finding("a title of " + std::to_string(title.size()) + " characters");
       transcript += "input file: [" + title + "] " + std::to_string(selector) + "\n";
     } else {

@@ -112,12 +112,12 @@ BrentOutcome FindRootByBrent(Objective&& f, double x1, double x2, const BrentWid
 
 // The status a search leaves: 0 when it converged, 1 without a bracket, and
 // the caller's code for the iteration limit.
-inline std::int32_t RootSearchStatus(BrentOutcome outcome, std::int32_t iterationLimitStatus) {
+inline HullStatus RootSearchStatus(BrentOutcome outcome, HullStatus iterationLimitStatus) {
   switch (outcome) {
     case BrentOutcome::kConverged:
-      return status::kSuccess;
+      return HullStatus::kSuccess;
     case BrentOutcome::kNoBracket:
-      return status::kNoBracket;
+      return HullStatus::kNoBracket;
     case BrentOutcome::kIterationLimit:
       break;
   }

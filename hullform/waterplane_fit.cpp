@@ -15,6 +15,7 @@
 #include "hullform/qr_factors.h"
 #include "hullform/section_family.h"
 #include "hullform/waterplane_solver.h"
+#include "run/constants.h"
 #include "run/fatal.h"
 #include "run/maths.h"
 #include "run/records.h"
@@ -32,45 +33,41 @@ constexpr double kBoundShrink = 0.7;
 constexpr double kSufficientDecrease = 1e-4;
 constexpr double kFailedTrialResidual = 1e10;
 
-// Sets the two parameters from x and evaluates.
-void EvaluateWaterplaneAt(const WaterplaneEvaluation& evaluate, const SolverVector& x,
-                          std::int32_t& status) {
-  WaterplaneFit.WaterplaneParam1 = x(1) * WaterplaneFit.WaterplaneScale1;
-  WaterplaneFit.WaterplaneParam2 = x(2) * WaterplaneFit.WaterplaneScale2;
-  evaluate(status);
+// Evaluates at the parameters of the scaled unknowns x.
+HullStatus EvaluateWaterplaneAt(WaterplaneProblem& problem, const SolverVector& x) {
+  SolverVector params;
+  params(1) = x(1) * problem.scale(1);
+  params(2) = x(2) * problem.scale(2);
+  return problem.evaluate(params, problem.residuals);
 }
 
 double Merit(const SolverVector& F) { return 0.5 * (F(1) * F(1) + F(2) * F(2)); }
 
 double LargestResidual(const SolverVector& F) { return std::max(std::fabs(F(1)), std::fabs(F(2))); }
 
-void TakeResiduals(SolverVector& F) {
-  F(1) = WaterplaneFit.AwlResidual;
-  F(2) = WaterplaneFit.LcfResidual;
-}
-
 // The Jacobian by forward differences against the solver's residuals F.
-void FormDifferenceJacobian(const WaterplaneEvaluation& evaluate, SolverVector& x,
-                            const SolverVector& F, QrMatrix& jacobian, std::int32_t& status) {
+HullStatus FormDifferenceJacobian(WaterplaneProblem& problem, SolverVector& x,
+                                  const SolverVector& F, QrMatrix& jacobian) {
   for (std::int32_t j = 1; j <= kOrder; ++j) {
     double h = kDifferenceStep * std::fabs(x(j));
     if (h == 0.0) h = kDifferenceStep;
     const double xj0 = x(j);
     x(j) = xj0 + h;
     h = x(j) - xj0;  // the step actually taken
-    EvaluateWaterplaneAt(evaluate, x, status);
-    if (status != status::kSuccess) return;
+    const HullStatus status = EvaluateWaterplaneAt(problem, x);
+    if (status != HullStatus::kSuccess) return status;
     x(j) = xj0;
-    jacobian(1, j) = (WaterplaneFit.AwlResidual - F(1)) / h;
-    jacobian(2, j) = (WaterplaneFit.LcfResidual - F(2)) / h;
+    jacobian(1, j) = (problem.residuals(1) - F(1)) / h;
+    jacobian(2, j) = (problem.residuals(2) - F(2)) / h;
   }
+  return HullStatus::kSuccess;
 }
 
 // Broyden's rank-one update of the factors for the step from xold to x.
 // Returns false when a diagonal element of R comes out exactly 0.
 bool UpdateBroydenFactors(const SolverVector& x, const SolverVector& xold, const SolverVector& F,
                           const SolverVector& Fold, QrMatrix& r, QrMatrix& qt) {
-  const double eps = HullParameters.RoundoffEps;
+  const double eps = kRoundoffEps;
   QrVector s;
   QrVector t;
   QrVector w;
@@ -100,14 +97,13 @@ bool UpdateBroydenFactors(const SolverVector& x, const SolverVector& xold, const
 
 }  // namespace
 
-WaterplaneSearchOutcome SearchWaterplaneStep(const WaterplaneEvaluation& evaluate,
-                                             const SolverVector& xold, double fold,
-                                             const SolverVector& g, SolverVector& p,
+WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneProblem& problem, const SolverVector& xold,
+                                             double fold, const SolverVector& g, SolverVector& p,
                                              SolverVector& x, SolverVector& F, double& f,
-                                             bool& waterplaneNoMatch, std::int32_t& status) {
+                                             bool& waterplaneNoMatch) {
   WaterplaneSearchOutcome outcome;
-  const double scale1 = WaterplaneFit.WaterplaneScale1;
-  const double scale2 = WaterplaneFit.WaterplaneScale2;
+  const double scale1 = problem.scale(1);
+  const double scale2 = problem.scale(2);
 
   // Step limit.
   const double length = maths::Sqrt(p(1) * p(1) + p(2) * p(2));
@@ -130,12 +126,11 @@ WaterplaneSearchOutcome SearchWaterplaneStep(const WaterplaneEvaluation& evaluat
   if (slope >= 0.0) {
     // Uphill: no trial at all.
     waterplaneNoMatch = true;
-    status = status::kSuccess;
     outcome.stopped = true;
     return outcome;
   }
   waterplaneNoMatch = false;
-  const double lambdaMin = 100.0 * HullParameters.RoundoffEps /
+  const double lambdaMin = 100.0 * kRoundoffEps /
                            std::max(std::fabs(p(1)) / std::max(std::fabs(xold(1)), 1.0),
                                     std::fabs(p(2)) / std::max(std::fabs(xold(2)), 1.0));
   double lambda = 1.0;
@@ -144,16 +139,15 @@ WaterplaneSearchOutcome SearchWaterplaneStep(const WaterplaneEvaluation& evaluat
   while (true) {
     x(1) = xold(1) + lambda * p(1);
     x(2) = xold(2) + lambda * p(2);
-    EvaluateWaterplaneAt(evaluate, x, status);
+    const HullStatus status = EvaluateWaterplaneAt(problem, x);
     outcome.evaluated = true;
     CheckFloatingPoint();
-    if (status != status::kSuccess) {
+    if (status != HullStatus::kSuccess) {
       // A section family that cannot be built counts as very large residuals.
-      WaterplaneFit.AwlResidual = kFailedTrialResidual;
-      WaterplaneFit.LcfResidual = kFailedTrialResidual;
-      status = status::kSuccess;
+      problem.residuals(1) = kFailedTrialResidual;
+      problem.residuals(2) = kFailedTrialResidual;
     }
-    TakeResiduals(F);
+    F = problem.residuals;
     f = Merit(F);
 
     if (lambda < lambdaMin) {
@@ -196,17 +190,15 @@ WaterplaneSearchOutcome SearchWaterplaneStep(const WaterplaneEvaluation& evaluat
   }
 }
 
-void SolveWaterplane(const WaterplaneEvaluation& evaluate, std::int32_t& status,
-                     bool& waterplaneNoMatch) {
+HullStatus SolveWaterplane(WaterplaneProblem& problem, bool& waterplaneNoMatch) {
   waterplaneNoMatch = false;
   SolverVector x;
   x(1) = 1.0;
   x(2) = 1.0;
-  EvaluateWaterplaneAt(evaluate, x, status);
-  if (status != status::kSuccess) return;
+  HullStatus status = EvaluateWaterplaneAt(problem, x);
+  if (status != HullStatus::kSuccess) return status;
 
-  SolverVector F;
-  TakeResiduals(F);
+  SolverVector F = problem.residuals;
   double f = Merit(F);
 
   if (!(LargestResidual(F) < kWaterplaneStartTolerance)) {
@@ -222,21 +214,17 @@ void SolveWaterplane(const WaterplaneEvaluation& evaluate, std::int32_t& status,
     for (std::int32_t pass = 1; pass <= kPassLimit && !solved; ++pass) {
       if (restart) {
         QrMatrix jacobian;
-        FormDifferenceJacobian(evaluate, x, F, jacobian, status);
-        if (status != status::kSuccess) return;
+        status = FormDifferenceJacobian(problem, x, F, jacobian);
+        if (status != HullStatus::kSuccess) return status;
         QrVector c;
         QrVector d;
         bool singular = false;
         FactorQr(jacobian, c, d, singular, kOrder);
         CheckFloatingPoint();
-        if (singular) {
-          status = status::kWaterplaneSingularJacobian;
-          return;
-        }
+        if (singular) return HullStatus::kWaterplaneSingularJacobian;
         FormQrFactors(jacobian, c, d, r, qt, kOrder);
       } else if (!UpdateBroydenFactors(x, xold, F, Fold, r, qt)) {
-        status = status::kWaterplaneZeroDiagonal;
-        return;
+        return HullStatus::kWaterplaneZeroDiagonal;
       }
 
       // Newton step on the factors, and the gradient of the merit value.
@@ -251,7 +239,7 @@ void SolveWaterplane(const WaterplaneEvaluation& evaluate, std::int32_t& status,
       p(1) = (-q1 - r(1, 2) * p(2)) / r(1, 1);
 
       const WaterplaneSearchOutcome search =
-          SearchWaterplaneStep(evaluate, xold, fold, g, p, x, F, f, waterplaneNoMatch, status);
+          SearchWaterplaneStep(problem, xold, fold, g, p, x, F, f, waterplaneNoMatch);
 
       CheckFloatingPoint();
       if (search.evaluated && LargestResidual(F) < kWaterplaneMatchTolerance) {
@@ -285,43 +273,51 @@ void SolveWaterplane(const WaterplaneEvaluation& evaluate, std::int32_t& status,
         }
       }
     }
-    if (!solved) {
-      status = status::kWaterplaneIterationLimit;
-      return;
-    }
+    if (!solved) return HullStatus::kWaterplaneIterationLimit;
   }
 
   // The records end in the state of the solution.
-  EvaluateWaterplaneAt(evaluate, x, status);
+  return EvaluateWaterplaneAt(problem, x);
 }
 
-void SetWaterplaneFitEntry() {
-  const double b = MainSection.HalfBwl;
-  const double T = MainSection.SectionTcb;
-  MainSection.DiagonalSq = b * b + T * T;
-  StationTable.SectionScale(20) = 1.0;
-  WaterplaneFit.WaterlineBreadth(20) = 2.0 * b;
-  WaterplaneFit.WaterlineBreadth(40) = 0.0;
-  FineSections.FineZ(0, 20) = T;
-  FineSections.FineY(0, 20) = 0.0;
-  SectionIntegrals.FineArea(0, 20) = 0.0;
+void SetWaterplaneFitEntry(const SectionFamilyRecords& records, WaterplaneFitRecord& fit) {
+  const double b = records.section.HalfBwl;
+  const double T = records.section.SectionTcb;
+  records.section.DiagonalSq = b * b + T * T;
+  records.stations.SectionScale(20) = 1.0;
+  fit.WaterlineBreadth(20) = 2.0 * b;
+  fit.WaterlineBreadth(40) = 0.0;
+  records.fine.FineZ(0, 20) = T;
+  records.fine.FineY(0, 20) = 0.0;
+  records.integrals.FineArea(0, 20) = 0.0;
 }
 
-void FitWaterplane(std::int32_t& status, bool& waterplaneNoMatch) {
+HullStatus FitWaterplane(const SectionFamilyRecords& records, WaterplaneFitRecord& fit,
+                         bool& waterplaneNoMatch) {
   waterplaneNoMatch = false;
-  SetWaterplaneFitEntry();
+  SetWaterplaneFitEntry(records, fit);
   // What no trial changes, built once for all of them.
   SectionFamilyParts family;
-  PrepareSectionFamily(family, status);
-  if (status != status::kSuccess) return;
-  SolveWaterplane(
-      [&family](std::int32_t& trialStatus) {
-        EvaluateSectionTrial(family, WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
-                             WaterplaneFit.WaterlineBreadth, trialStatus);
-      },
-      status, waterplaneNoMatch);
+  HullStatus status = PrepareSectionFamily(records, family);
+  if (status != HullStatus::kSuccess) return status;
+  WaterplaneProblem problem;
+  problem.evaluate = [&records, &family, &fit](const SolverVector& params,
+                                               SolverVector& residuals) {
+    fit.WaterplaneParam1 = params(1);
+    fit.WaterplaneParam2 = params(2);
+    return EvaluateSectionTrial(records, family, fit.WaterplaneParam1, fit.WaterplaneParam2,
+                                residuals(1), residuals(2), fit.WaterlineBreadth);
+  };
+  problem.scale(1) = fit.WaterplaneScale1;
+  problem.scale(2) = fit.WaterplaneScale2;
+  problem.residuals(1) = fit.AwlResidual;
+  problem.residuals(2) = fit.LcfResidual;
+  status = SolveWaterplane(problem, waterplaneNoMatch);
+  fit.AwlResidual = problem.residuals(1);
+  fit.LcfResidual = problem.residuals(2);
   // The fore stations' points of the last trial.
-  BuildForeStationPoints(family, WaterplaneFit.WaterlineBreadth);
+  BuildForeStationPoints(records, family, fit.WaterplaneParam1, fit.WaterlineBreadth);
+  return status;
 }
 
 }  // namespace morvenda

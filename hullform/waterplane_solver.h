@@ -12,6 +12,7 @@
 
 #include "run/constants.h"
 #include "run/indexed_array.h"
+#include "run/status.h"
 
 namespace morvenda {
 
@@ -30,15 +31,26 @@ inline const double kWaterplaneGradientTolerance =
 static_assert(kWaterplaneStartTolerance == 1e-10);
 static_assert(kWaterplaneStepTolerance == 8.881784197001252e-15);
 
-// One evaluation for the current WaterplaneParam1 and WaterplaneParam2: on
-// success it leaves AwlResidual and LcfResidual and the status 0; on failure
-// a nonzero status and the residuals as they were. Called with status 0.
-using WaterplaneEvaluation = std::function<void(std::int32_t& status)>;
+// One evaluation at the two waterplane parameters: on success the status 0
+// and the residuals of the area coefficient and of the centre of flotation
+// in residuals; on failure another status and residuals as they were.
+using WaterplaneEvaluation =
+    std::function<HullStatus(const SolverVector& params, SolverVector& residuals)>;
 
-// The whole solver from the start point (1, 1), with the exits, statuses and
-// flag of FitWaterplane; ends with one more evaluation at its solution.
-void SolveWaterplane(const WaterplaneEvaluation& evaluate, std::int32_t& status,
-                     bool& waterplaneNoMatch);
+// What the solver works on: the evaluation, the scales of the two unknowns
+// (the parameters are x1 * scale(1) and x2 * scale(2)), and the residuals as
+// the evaluations leave them: those of the last one that succeeded, or 1e10
+// each after a trial that the line search rejected.
+struct WaterplaneProblem {
+  WaterplaneEvaluation evaluate;
+  SolverVector scale;
+  SolverVector residuals;
+};
+
+// The whole solver from the start point (1, 1): status 0, 12, 14, 15 or an
+// evaluation's own; waterplaneNoMatch is set when it stopped without a
+// match. It ends with one more evaluation at its solution.
+HullStatus SolveWaterplane(WaterplaneProblem& problem, bool& waterplaneNoMatch);
 
 // What one line search leaves besides x, F and f.
 struct WaterplaneSearchOutcome {
@@ -50,11 +62,10 @@ struct WaterplaneSearchOutcome {
 // search from xold along p (p is limited to length 30 and shortened by the
 // bound keeping in place). x, F and f are the point, residuals and merit
 // value it ends on; a trial that the evaluation rejects counts as residuals
-// 1e10, with the status cleared.
-WaterplaneSearchOutcome SearchWaterplaneStep(const WaterplaneEvaluation& evaluate,
-                                             const SolverVector& xold, double fold,
-                                             const SolverVector& g, SolverVector& p,
+// 1e10.
+WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneProblem& problem, const SolverVector& xold,
+                                             double fold, const SolverVector& g, SolverVector& p,
                                              SolverVector& x, SolverVector& F, double& f,
-                                             bool& waterplaneNoMatch, std::int32_t& status);
+                                             bool& waterplaneNoMatch);
 
 }  // namespace morvenda

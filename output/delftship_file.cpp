@@ -6,7 +6,6 @@
 
 #include "output/export_walk.h"
 #include "output/writers.h"
-#include "run/records.h"
 #include "run/text_records.h"
 
 namespace morvenda {
@@ -24,19 +23,20 @@ class DelftShipPoints : public ExportWalkVisitor {
 
 }  // namespace
 
-void WriteDelftShipFile() {
-  const auto& stations = StationTable;
+void WriteDelftShipFile(const HullLines& lines) {
+  const StationTableRecord& stations = lines.stations;
   WriteRecord(kDelftShipUnit, "(I3)", {std::int32_t{0}});
 
   // Lower stem-top point, then station 42's deck edge on the centre plane.
-  const double stemX = stations.StemX(1) - SectionalAreaCurve.XAft;
-  WriteRecord(kDelftShipUnit, kPointLayout, {stemX, 0.0, ExportHeight(stations.StemZ(1))});
+  const double stemX = stations.StemX(1) - lines.areaCurve.XAft;
+  WriteRecord(kDelftShipUnit, kPointLayout, {stemX, 0.0, ExportHeight(lines, stations.StemZ(1))});
   WriteRecord(kDelftShipUnit, kPointLayout,
-              {ExportX(ExportOrigin::kAftEnd, 42), 0.0, ExportHeight(FineSections.FineZ(150, 42))});
+              {ExportX(lines, ExportOrigin::kAftEnd, 42), 0.0,
+               ExportHeight(lines, lines.fine.FineZ(150, 42))});
   WriteFreeForm(kDelftShipUnit, {});
 
   DelftShipPoints points;
-  WalkExportPoints(ExportOrigin::kAftEnd, points);
+  WalkExportPoints(lines, ExportOrigin::kAftEnd, points);
 
   WriteRecord(kDelftShipUnit, "(A5)", {"EOF"});
   WriteRecord(kDelftShipUnit, "(A60)",

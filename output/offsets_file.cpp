@@ -6,7 +6,6 @@
 
 #include "output/export_walk.h"
 #include "output/writers.h"
-#include "run/records.h"
 #include "run/text_records.h"
 #include "spline/rational_spline.h"
 
@@ -27,9 +26,7 @@ class OffsetsPoints : public ExportWalkVisitor {
 // Moves station 42 and gives its topsides the half-breadths that stations
 // 35..41 extrapolate to, where those are positive. Returns the first point
 // to be written: the one below the first positive point, or 100.
-std::int32_t ReshapeStation42() {
-  auto& stations = StationTable;
-  auto& fine = FineSections;
+std::int32_t ReshapeStation42(StationTableRecord& stations, FineSectionsRecord& fine) {
   stations.StationX(42) = (stations.StationX(41) + stations.StationX(42)) * 0.5;
 
   SplineVector x;
@@ -65,18 +62,20 @@ std::int32_t ReshapeStation42() {
 
 }  // namespace
 
-void WriteOffsetsFile() {
-  const std::int32_t first = ReshapeStation42();
+void WriteOffsetsFile(const MainSectionRecord& section, const SectionalAreaCurveRecord& areaCurve,
+                      const SectionOffsetsRecord& offsets, StationTableRecord& stations,
+                      FineSectionsRecord& fine) {
+  const std::int32_t first = ReshapeStation42(stations, fine);
 
-  const auto& fine = FineSections;
-  const double x42 = ExportX(ExportOrigin::kAftEnd, 42);
+  const HullLines lines(section, areaCurve, stations, offsets, fine);
+  const double x42 = ExportX(lines, ExportOrigin::kAftEnd, 42);
   for (std::int32_t i = first; i <= 150; ++i) {
     WriteRecord(kOffsetsUnit, kPointLayout,
-                {x42, fine.FineY(i, 42), ExportHeight(fine.FineZ(i, 42))});
+                {x42, fine.FineY(i, 42), ExportHeight(lines, fine.FineZ(i, 42))});
   }
 
   OffsetsPoints points;
-  WalkExportPoints(ExportOrigin::kAftEnd, points);
+  WalkExportPoints(lines, ExportOrigin::kAftEnd, points);
 }
 
 }  // namespace morvenda

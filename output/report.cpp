@@ -4,20 +4,21 @@
 #include "output/fixed_width_title.h"
 #include "output/writers.h"
 #include "run/maths.h"
-#include "run/records.h"
 #include "run/text_records.h"
 
 namespace morvenda {
 
-void WriteMainReport(std::string_view runTitle, int titleLength) {
-  const HullParametersRecord& hull = HullParameters;
-  const double lwlFaired = StationTable.StationX(40) - StationTable.StationX(4);
+void WriteMainReport(const HullParametersRecord& hull, const SectionalAreaCurveRecord& areaCurve,
+                     const StationTableRecord& stations, const SectionOffsetsRecord& offsets,
+                     const HydrostaticResultsRecord& results, std::string_view runTitle,
+                     int titleLength) {
+  const double lwlFaired = stations.StationX(40) - stations.StationX(4);
   const double lcbFromFpp = 0.5 * hull.Lwl - hull.LCB;
   const double lcfFromFpp = 0.5 * hull.Lwl - hull.LCF;
-  const double transomOverhang = StationTable.StationX(4) - StationTable.StationX(0);
-  const double transomClearance = -SectionOffsets.SectionZ(0, 0);
-  const double km = HydrostaticResults.BM - HydrostaticResults.VCB + hull.Tcb;
-  const double volume = 2.0 * SectionalAreaCurve.HalfVolume;
+  const double transomOverhang = stations.StationX(4) - stations.StationX(0);
+  const double transomClearance = -offsets.SectionZ(0, 0);
+  const double km = results.BM - results.VCB + hull.Tcb;
+  const double volume = 2.0 * areaCurve.HalfVolume;
 
   WriteFreeForm(kReportUnit, {});
   const std::string title = FixedWidthTitle(runTitle, static_cast<std::size_t>(titleLength));
@@ -28,7 +29,7 @@ void WriteMainReport(std::string_view runTitle, int titleLength) {
   WriteRecord(kReportUnit, "(A7,F8.3,A22)", {"Bwl =", hull.Bwl, " beam of water line  "});
   WriteRecord(kReportUnit, "(A7,F8.3,A22)", {"Tcb =", hull.Tcb, " draft of canoe body "});
   WriteRecord(kReportUnit, "(A7,F8.3,A44)",
-              {"X0  =", SectionalAreaCurve.X0, "distance of max. area section from fpp    "});
+              {"X0  =", areaCurve.X0, "distance of max. area section from fpp    "});
   WriteRecord(kReportUnit, "(A7,F8.3,A44)",
               {"LCB =", lcbFromFpp, "dist. longitd. center of buoyancy from fpp"});
   WriteRecord(kReportUnit, "(A7,F8.3,A44)",
@@ -44,10 +45,10 @@ void WriteMainReport(std::string_view runTitle, int titleLength) {
   WriteFreeForm(kReportUnit, {});
   WriteFreeForm(kReportUnit, {"Wetted surface in (unit^2):"});
   WriteRecord(kReportUnit, "(A32,F10.4,A29)",
-              {"integration of surface panels =", HydrostaticResults.WettedSurface});
-  WriteRecord(kReportUnit, "(A32,F10.4,A29)",
-              {"friction surface              =", HydrostaticResults.FrictionSurface,
-               "component parallel to X-axis"});
+              {"integration of surface panels =", results.WettedSurface});
+  WriteRecord(
+      kReportUnit, "(A32,F10.4,A29)",
+      {"friction surface              =", results.FrictionSurface, "component parallel to X-axis"});
   if (hull.Lwl / hull.Bwl < 5.5) {
     // Wetted surface of the Delft series, from the input length.
     const double delft = (1.97 + 0.171 * hull.Bwl / hull.Tcb) * std::cbrt(0.65 / hull.CM) *
@@ -60,7 +61,7 @@ void WriteMainReport(std::string_view runTitle, int titleLength) {
   WriteRecord(kReportUnit, "(A32,F10.4,A29)", {"Waterplane area      (unit^2) =", waterplaneArea});
   WriteFreeForm(kReportUnit, {});
   WriteRecord(kReportUnit, "(A32,F10.4,A29)",
-              {"Maximum section area (unit^2) =", 2.0 * SectionalAreaCurve.HalfMaxArea});
+              {"Maximum section area (unit^2) =", 2.0 * areaCurve.HalfMaxArea});
   WriteFreeForm(kReportUnit, {});
   WriteFreeForm(kReportUnit, {"* Hull sections created with Morvenda *"});
 }

@@ -1,6 +1,5 @@
 #include "output/export_walk.h"
 #include "output/writers.h"
-#include "run/records.h"
 #include "run/text_records.h"
 
 namespace morvenda {
@@ -25,21 +24,22 @@ class RhinoCurves : public ExportWalkVisitor {
 
 }  // namespace
 
-void WriteRhinoScript() {
+void WriteRhinoScript(const HullLines& lines) {
   WriteRecord(kRhinoUnit, "(A2)", {"! "});
   WriteRecord(kRhinoUnit, "(A60)",
               {";Hull sections created with Morvenda                        "});
   WriteRecord(kRhinoUnit, "(A2)", {"; "});
 
   // The stem above the bow overhang: station 42's deck edge first.
-  const double x0 = SectionalAreaCurve.X0;
+  const double x0 = lines.areaCurve.X0;
+  const StationTableRecord& stations = lines.stations;
   WriteRecord(kRhinoUnit, "(A10)", {"_InterpCrv"});
-  WritePointLine(x0 - StationTable.StemX(2), 0.0, ExportHeight(StationTable.StemZ(2)));
-  WritePointLine(x0 - StationTable.StemX(1), 0.0, ExportHeight(StationTable.StemZ(1)));
+  WritePointLine(x0 - stations.StemX(2), 0.0, ExportHeight(lines, stations.StemZ(2)));
+  WritePointLine(x0 - stations.StemX(1), 0.0, ExportHeight(lines, stations.StemZ(1)));
   WriteRecord(kRhinoUnit, "(A6)", {"_Enter"});
 
   RhinoCurves curves;
-  WalkExportPoints(ExportOrigin::kForwardEnd, curves);
+  WalkExportPoints(lines, ExportOrigin::kForwardEnd, curves);
 
   WriteRecord(kRhinoUnit, "(A6)", {"_Zoom"});
   WriteRecord(kRhinoUnit, "(A10)", {"_Extents"});

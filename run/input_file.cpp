@@ -3,13 +3,12 @@
 #include <cmath>
 
 #include "run/fatal.h"
-#include "run/records.h"
 #include "run/text_records.h"
 
 namespace morvenda {
 
-void ReadInputFile(std::string& runTitle, std::int32_t& exportSelector) {
-  HullParametersRecord& hull = HullParameters;
+void ReadInputFile(HullParametersRecord& hull, std::string& runTitle,
+                   std::int32_t& exportSelector) {
   runTitle.assign(70, ' ');
   ReadFixed(kInputUnit, "(/,A70,/)", {&runTitle});
 
@@ -74,8 +73,7 @@ void ReadInputFile(std::string& runTitle, std::int32_t& exportSelector) {
   CheckFloatingPoint();
 }
 
-void InitSpacingTables(double tcb, double pi) {
-  SpacingTablesRecord& tables = SpacingTables;
+void InitSpacingTables(SpacingTablesRecord& tables, double tcb, double pi) {
   const double a = 0.005 * pi;
   for (int i = 1; i <= 100; ++i) {
     tables.CosineSpacing(i) = 1 - std::cos(a * i);

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "run/records.h"
+
 namespace morvenda {
 
 // Reads the open input file (unit 1) from its first line: the title (70
-// characters) and the 18 values on lines 4, 6, ..., 38, then converts them.
-void ReadInputFile(std::string& runTitle, std::int32_t& exportSelector);
+// characters) and the 18 values on lines 4, 6, ..., 38, then converts them
+// into hull.
+void ReadInputFile(HullParametersRecord& hull, std::string& runTitle, std::int32_t& exportSelector);
 
 // CosineSpacing(1..100) and KeelDepth(4..20).
-void InitSpacingTables(double tcb, double pi);
+void InitSpacingTables(SpacingTablesRecord& tables, double tcb, double pi);
 
 }  // namespace morvenda

@@ -1,12 +1,18 @@
 #pragma once
 
-// The shared records of one run. Each exists once, as a global with static
-// storage, so it starts zeroed; nothing clears it later. Lengths are in the
+// The records of one run, gathered in one value (RunRecords) that the run
+// sequence makes zeroed when the run starts and hands to each step and
+// writer, each taking the records it reads or writes. Lengths are in the
 // unit of Lwl, depths positive downward from the design waterline (DWL).
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 #include "run/indexed_array.h"
+#include "run/status.h"
 
 namespace morvenda {
 
@@ -134,31 +140,38 @@ struct HydrostaticResultsRecord {
   double VCB;
 };
 
-inline HullParametersRecord HullParameters{};
-inline MainSectionRecord MainSection{};
-inline SectionalAreaCurveRecord SectionalAreaCurve{};
-inline WaterplaneFitRecord WaterplaneFit{};
-inline SpacingTablesRecord SpacingTables{};
-inline StationTableRecord StationTable{};
-inline SectionOffsetsRecord SectionOffsets{};
-inline FineSectionsRecord FineSections{};
-inline SectionIntegralsRecord SectionIntegrals{};
-inline HydrostaticResultsRecord HydrostaticResults{};
-inline std::int32_t AbortFlag = 0;  // status of the hull generation
+// The records of one run.
+struct RunRecords {
+  HullParametersRecord HullParameters;
+  MainSectionRecord MainSection;
+  SectionalAreaCurveRecord SectionalAreaCurve;
+  WaterplaneFitRecord WaterplaneFit;
+  SpacingTablesRecord SpacingTables;
+  StationTableRecord StationTable;
+  SectionOffsetsRecord SectionOffsets;
+  FineSectionsRecord FineSections;
+  SectionIntegralsRecord SectionIntegrals;
+  HydrostaticResultsRecord HydrostaticResults;
+  HullStatus AbortFlag;  // status of the hull generation
+};
+static_assert(std::is_aggregate_v<RunRecords> && std::is_trivially_copyable_v<RunRecords> &&
+              std::is_trivially_destructible_v<RunRecords>);
 
-// Zeroes every record again. Only tests call this, to start each case afresh.
-inline void ResetRecordsForTest() {
-  HullParameters = {};
-  MainSection = {};
-  SectionalAreaCurve = {};
-  WaterplaneFit = {};
-  SpacingTables = {};
-  StationTable = {};
-  SectionOffsets = {};
-  FineSections = {};
-  SectionIntegrals = {};
-  HydrostaticResults = {};
-  AbortFlag = 0;
+// The records of one run, zeroed, on the heap: they hold some 180 KB, most
+// of it the fine sections and their integrals, more than a small stack can
+// take. The memory comes from calloc, where a block this large is a run of
+// fresh zero pages: a pass that zeroed them again would cost a short run as
+// much as all its own work. RunRecords is an aggregate of plain values, so
+// the zero bytes are its zeroed fields.
+struct RunRecordsRelease {
+  void operator()(RunRecords* records) const { std::free(records); }
+};
+using RunRecordsPointer = std::unique_ptr<RunRecords, RunRecordsRelease>;
+
+inline RunRecordsPointer MakeRunRecords() {
+  void* memory = std::calloc(1, sizeof(RunRecords));
+  if (memory == nullptr) throw std::bad_alloc();
+  return RunRecordsPointer(static_cast<RunRecords*>(memory));
 }
 
 }  // namespace morvenda

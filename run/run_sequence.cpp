@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "hullform/hull_form.h"
@@ -44,7 +45,11 @@ ExportFile SelectedExport(std::int32_t selector, const std::string& caseDigits) 
 
 void RunHullGeneration() {
   SetUpFloatingPointAndEvents();
-  HullParameters.RoundoffEps = kRoundoffEps;
+  // The run's records, zeroed.
+  const RunRecordsPointer owned = MakeRunRecords();
+  RunRecords& records = *owned;
+  HullParametersRecord& hull = records.HullParameters;
+  hull.RoundoffEps = kRoundoffEps;
 
   WriteFreeForm(kConsoleUnit, {"*********************************************"});
   WriteFreeForm(kConsoleUnit, {"*          Morvenda Version 3.4             *"});
@@ -68,8 +73,8 @@ void RunHullGeneration() {
   std::string runTitle(70, ' ');
   std::int32_t exportSelector = 0;
   OpenFile(kInputUnit, inputName);
-  ReadInputFile(runTitle, exportSelector);
-  InitSpacingTables(HullParameters.Tcb, HullParameters.Pi);
+  ReadInputFile(hull, runTitle, exportSelector);
+  InitSpacingTables(records.SpacingTables, hull.Tcb, hull.Pi);
 
   const std::string asecName = "ASEC_" + caseDigits + ".CSV";
   const std::string reportName = "MVOut_" + caseDigits + ".TXT";
@@ -79,37 +84,38 @@ void RunHullGeneration() {
   OpenFile(kAsecUnit, asecName);
   OpenFile(kReportUnit, reportName);
 
-  AbortFlag = 0;
-  GenerateHullForm(AbortFlag);
+  records.AbortFlag = GenerateHullForm(records);
   WriteFreeForm(kConsoleUnit, {});
 
-  if (AbortFlag == 0) {
+  if (records.AbortFlag == HullStatus::kSuccess) {
     WriteFreeForm(kConsoleUnit, {"execution successful,", " see output files for results"});
-    WriteMainReport(runTitle, 70);
-    WriteSectionalAreaCurve(runTitle);
+    WriteMainReport(hull, records.SectionalAreaCurve, records.StationTable, records.SectionOffsets,
+                    records.HydrostaticResults, runTitle, 70);
+    WriteSectionalAreaCurve(records.StationTable, runTitle);
     if (exportFile.unit != 0) {
       OpenFile(exportFile.unit, exportFile.name);
       switch (exportFile.unit) {
         case kRhinoUnit:
-          WriteRhinoScript();
+          WriteRhinoScript(HullLines(records));
           break;
         case kDelftShipUnit:
-          WriteDelftShipFile();
+          WriteDelftShipFile(HullLines(records));
           break;
         case kProSurfUnit:
-          WriteProSurfFile();
+          WriteProSurfFile(HullLines(records));
           break;
         default:
-          WriteOffsetsFile();
+          WriteOffsetsFile(records.MainSection, records.SectionalAreaCurve, records.SectionOffsets,
+                           records.StationTable, records.FineSections);
           break;
       }
     }
     // Slender hulls also get the section file; the quotient of the stored
     // fields decides, not the ratio as read.
-    const double slenderness = HullParameters.Lwl / HullParameters.Bwl;
+    const double slenderness = hull.Lwl / hull.Bwl;
     if (slenderness > 7.0) {
       OpenFile(kSplOffUnit, splOffName);
-      WriteSplOffFile(runTitle);
+      WriteSplOffFile(hull, HullLines(records), runTitle);
     }
   } else {
     if (exportFile.unit != 0) {

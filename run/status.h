@@ -1,30 +1,37 @@
 #pragma once
 
-// Status codes of the hull generation (AbortFlag). 0 is success; the message
-// texts stand beside the code that prints them.
+// Status codes of the hull generation (AbortFlag), by name; the numbers are
+// those the failures have always had. The message texts stand beside the
+// code that prints them.
 
 #include <cstdint>
 
-namespace morvenda::status {
+namespace morvenda {
 
-inline constexpr std::int32_t kSuccess = 0;
-// 1..3: main section (no bracket, negative shape, no convergence); 1 and 101
-// also from the area curves; 1..3 also from a failed stern spline fit.
-inline constexpr std::int32_t kNoBracket = 1;
-inline constexpr std::int32_t kNegativeShape = 2;
-inline constexpr std::int32_t kNoConvergence = 3;
-inline constexpr std::int32_t kTopsidesInflection = 4;
-inline constexpr std::int32_t kForeshipTooNarrow = 5;
-inline constexpr std::int32_t kWaterplaneIterationLimit = 12;
-inline constexpr std::int32_t kWaterplaneSingularJacobian = 14;
-inline constexpr std::int32_t kWaterplaneZeroDiagonal = 15;
-inline constexpr std::int32_t kUSectionImpossible = 20;
-inline constexpr std::int32_t kDraftNotBelowDepth = 99;
-inline constexpr std::int32_t kTransomTooSmall = 100;
-inline constexpr std::int32_t kIterationLimit = 101;
-inline constexpr std::int32_t kStationPlacementFailed = 131;
-inline constexpr std::int32_t kCpTooSmallForebody = 133;
-inline constexpr std::int32_t kCpTooSmallAfterbody = 134;
-inline constexpr std::int32_t kWaterplaneNoMatch = 999;
+enum class HullStatus : std::int32_t {
+  kSuccess = 0,
+  // Main section: no bracket of its shape parameter, a negative one, no
+  // convergence. 1 also when an area curve's search has no bracket.
+  kNoBracket = 1,
+  kNegativeShape = 2,
+  kNoConvergence = 3,
+  // A stern spline that cannot be fitted, with the fit's own code.
+  kSternSplineNotIncreasing = 1,
+  kSternSplineCollinearTriple = 2,
+  kSternSplinePassLimit = 3,
+  kTopsidesInflection = 4,
+  kForeshipTooNarrow = 5,
+  kWaterplaneIterationLimit = 12,
+  kWaterplaneSingularJacobian = 14,
+  kWaterplaneZeroDiagonal = 15,
+  kUSectionImpossible = 20,
+  kDraftNotBelowDepth = 99,
+  kTransomTooSmall = 100,
+  kIterationLimit = 101,  // an area curve's search ran out of iterations
+  kStationPlacementFailed = 131,
+  kCpTooSmallForebody = 133,
+  kCpTooSmallAfterbody = 134,
+  kWaterplaneNoMatch = 999,
+};
 
-}  // namespace morvenda::status
+}  // namespace morvenda

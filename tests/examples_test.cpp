@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,9 +47,10 @@ ExampleRun RunExample(const Example& example) {
   const std::string inputName = std::string("MV") + example.digits + "IN.TXT";
   const fs::path source = fs::path(MORVENDA_EXAMPLES_DIR) / inputName;
   ExampleRun result;
-  result.input = LoadCaseRecords(source.string());
+  const RunRecordsPointer records = MakeRunRecords();
+  result.input = LoadCaseRecords(*records, source.string());
   CloseAllFiles();
-  result.hull = HullParameters;
+  result.hull = records->HullParameters;
 
   ScratchDir work;
   fs::copy_file(source, work / inputName);

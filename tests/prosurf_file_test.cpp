@@ -16,8 +16,8 @@ using testing::CapturedFile;
 using testing::CaptureUnit;
 using testing::CaseRun;
 using testing::CaseTcb;
+using testing::CodedHull;
 using testing::Fields;
-using testing::FillCodedHull;
 
 struct Block {
   std::string header;
@@ -46,8 +46,8 @@ std::vector<Block> ReadBlocks(const std::vector<std::string>& lines) {
 }
 
 TEST(ProSurfFile, HoldsFortyThreeBlocksFromTheBowToTheTransomEnd) {
-  FillCodedHull();
-  CapturedFile file = CaptureUnit(kProSurfUnit, [] { WriteProSurfFile(); });
+  const auto hull = CodedHull();
+  CapturedFile file = CaptureUnit(kProSurfUnit, [&] { WriteProSurfFile(HullLines(*hull)); });
   ASSERT_FALSE(file.lines.empty());
   EXPECT_TRUE(file.everyLineEndsWithCrLf);
   EXPECT_EQ(file.lines[0], " 43, 1");
@@ -112,8 +112,8 @@ const StationBlock kStationBlocks[] = {
 };
 
 TEST(ProSurfFile, BlocksTakeTheirPointsFromTheRightRecords) {
-  FillCodedHull();
-  CapturedFile file = CaptureUnit(kProSurfUnit, [] { WriteProSurfFile(); });
+  const auto hull = CodedHull();
+  CapturedFile file = CaptureUnit(kProSurfUnit, [&] { WriteProSurfFile(HullLines(*hull)); });
   std::vector<Block> blocks = ReadBlocks(file.lines);
   ASSERT_EQ(blocks.size(), 43u);
   for (const StationBlock& want : kStationBlocks) {

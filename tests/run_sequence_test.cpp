@@ -144,6 +144,28 @@ TEST(RunSequence, MalformedOrShortInputFileEndsTheRunBeforeTheOutputFiles) {
   }
 }
 
+// The run's records are not on its stack: a whole run goes through with half
+// of a small stack of 256 KiB, where the records alone would take 180 KiB.
+TEST(RunSequence, AWholeRunNeedsLittleStack) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the stack of a Windows program is fixed when it is linked";
+#endif
+  const fs::path input = CaseInputFile("case01");
+  ASSERT_FALSE(input.empty());
+  ScratchDir usual;
+  ScratchDir small;
+  fs::copy_file(input, usual / input.filename().string());
+  fs::copy_file(input, small / input.filename().string());
+  const RunResult expected = RunMorvenda(usual.path(), "59\n\n");
+  const RunResult run = RunMorvenda(small.path(), "59\n\n", 128);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, expected.out);
+  EXPECT_EQ(FilesIn(small.path()), FilesIn(usual.path()));
+  for (const std::string& name : FilesIn(usual.path())) {
+    EXPECT_TRUE(ReadFileBytes(small / name) == ReadFileBytes(usual / name)) << name;
+  }
+}
+
 TEST(RunSequence, AreaCurveFileThatCannotBeCreatedEndsTheRunBeforeTheReport) {
   ScratchDir dir;
   WriteFileBytes(dir / "MV07IN.TXT", ImpossibleMainSection("3"));

@@ -12,12 +12,13 @@ namespace {
 constexpr char kPrefix[] = "morvenda";
 
 // Everything below runs in signal handlers too: plain writes, no
-// allocation.
+// allocation. Standard error may be a pipe or a terminal that has stopped:
+// the end waits for it only so long.
 void Put(std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
-    const long put =
-        platform::WriteBytes(platform::StandardError(), text.data() + done, text.size() - done);
+    const long put = platform::WriteBytes(platform::StandardError(), text.data() + done,
+                                          text.size() - done, true);
     if (put <= 0) return;
     done += static_cast<std::size_t>(put);
   }
@@ -65,13 +66,17 @@ void PutFrame(const platform::StackFrame& frame) {
 }
 
 [[noreturn]] void OnFloatingPointFault(int number) {
-  FlushOutputFromHandler();
+  if (!platform::BeginEnd(number)) platform::YieldToEnd(number);
+  FlushOutputForEnd();
   WriteFatalReport("error", number, FatalMessageText(number));
   platform::ExitProcess(number);
 }
 
+// A second event while the first one's end is under way only asks that end
+// to stop waiting for an output that takes no more.
 void OnConsoleEvent(const char* event) {
-  FlushOutputFromHandler();
+  if (!platform::BeginEnd(fatal_error::kConsoleEvent)) return;
+  FlushOutputForEnd();
   // "program aborting due to %s event" with the event's name in place.
   const std::string_view text = FatalMessageText(fatal_error::kConsoleEvent);
   const std::size_t at = text.find("%s");
@@ -89,9 +94,10 @@ void OnConsoleEvent(const char* event) {
   platform::ExitProcess(fatal_error::kConsoleEvent);
 }
 
-void OnTermination() {
-  FlushOutputFromHandler();
-  platform::EndAsTerminated();
+void OnTermination(int signal) {
+  if (!platform::BeginEnd(platform::kAsTerminated)) return;
+  FlushOutputForEnd();
+  platform::EndAsTerminated(signal);
 }
 
 }  // namespace

@@ -1,16 +1,71 @@
 #include "run/input_file.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "run/fatal.h"
 #include "run/text_records.h"
 
 namespace morvenda {
 
+namespace {
+
+// The length of the well-formed UTF-8 character of several bytes that
+// starts at `text[at]`, or 0.
+std::size_t Utf8CharacterAt(const std::string& text, std::size_t at) {
+  const auto byte = [&text](std::size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+  };
+  const unsigned lead = byte(at);
+  std::size_t length = 0;
+  unsigned low = 0x80;  // the second byte's range, narrower after some leads
+  unsigned high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string TitleOfWidth(const std::string& text, std::size_t width) {
+  std::string title = text.substr(0, width);
+  title.resize(width, ' ');
+  // The start of a character the cut would fall inside lies at most three
+  // bytes before it.
+  for (std::size_t back = 1; back <= 3 && back <= width; ++back) {
+    const std::size_t at = width - back;
+    const std::size_t length = Utf8CharacterAt(text, at);
+    if (length > back) {
+      title.replace(at, back, back, ' ');
+      break;
+    }
+    if (length != 0 || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) break;
+  }
+  return title;
+}
+
 void ReadInputFile(HullParametersRecord& hull, std::string& runTitle,
                    std::int32_t& exportSelector) {
-  runTitle.assign(70, ' ');
-  ReadFixed(kInputUnit, "(/,A70,/)", {&runTitle});
+  // The title takes 70 bytes; the three after them tell whether the 70th
+  // ends inside a character.
+  std::string titleLine(73, ' ');
+  ReadFixed(kInputUnit, "(/,A73,/)", {&titleLine});
+  runTitle = TitleOfWidth(titleLine, 70);
 
   // Values 2, 3 and 18 are read into values of their own; a null value
   // leaves them 0 like the fields read straight into the record.

@@ -49,14 +49,49 @@ struct OpenedFile {
 // its end of file must come when its writer is done. No file takes a
 // descriptor of the console, even one the console has closed.
 OpenedFile OpenRunFile(const std::string& name, bool reads);
-void CloseFile(FileHandle file);
+// Closes a file; false when the system reports a failure (some file
+// systems report a failed write only at the close).
+bool CloseFile(FileHandle file);
 
 // Reads up to `size` bytes, waiting when none are there yet: the count, 0
 // at the end of the input, or -1 with `error` the I/O error number.
 long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error);
 // Writes up to `size` bytes, waiting while the file cannot take them: the
-// count written, or -1. Safe in a signal handler.
-long WriteBytes(FileHandle file, const char* bytes, std::size_t size);
+// count written, -1 on a failure, or kWriteGivenUp when the end of the run
+// (BeginEnd) stopped waiting for the file. With `waitFirst` (a pipe, a FIFO,
+// a terminal) the wait comes before the write, with the handled signals let
+// in, so that the write itself does not block. Safe in a signal handler.
+inline constexpr long kWriteGivenUp = -2;
+long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitFirst);
+// The most bytes a write to a pipe puts in whole or not at all.
+std::size_t WholePipeWrite();
+
+// While a buffer is written and its count kept: the handled signals held
+// back (Linux), or the write made known to the thread of a console event
+// (Windows), so that an end of the run never writes the same bytes again.
+class OutputSection {
+ public:
+  OutputSection();
+  ~OutputSection();
+  OutputSection(const OutputSection&) = delete;
+  OutputSection& operator=(const OutputSection&) = delete;
+
+ private:
+  alignas(8) unsigned char saved_[128];  // the signal mask before the section (Linux)
+};
+
+// Starts the one end of the run, which will exit with `status`, or end as
+// terminated (kAsTerminated). From here on the handled signals and
+// console events wait, no write of the run's course is in flight, and the
+// writes of the end wait at most about a second from now. False when an
+// end is under way already: the caller is a second signal or event, and
+// the first end gives up what it still waits for.
+inline constexpr int kAsTerminated = -1;
+bool BeginEnd(int status);
+// For a fatal end of the run's course that finds another end under way:
+// leaves the run to that end (Windows, where it runs on a thread of its
+// own), or ends at once with `status`.
+[[noreturn]] void YieldToEnd(int status);
 // Cuts a regular file at `length` and writes on from there.
 bool CutFileAt(FileHandle file, std::int64_t length);
 // Takes the last `bytes` bytes off a regular file (a line that could not be
@@ -67,11 +102,12 @@ void CutBack(FileHandle file, std::size_t bytes);
 struct FatalEvents {
   void (*floatingPointFault)(int number);   // 65, 72 or 73
   void (*consoleEvent)(const char* event);  // "control-C", "control-BREAK", "window-CLOSE"
-  void (*termination)();                    // asked to end by the system
+  void (*termination)(int signal);          // asked to end by the system (the signal, or 0)
 };
 
 // Flush-to-zero and denormals-are-zero, traps on invalid, divide-by-zero
-// and overflow, and the handlers of the traps and events.
+// and overflow, and the handlers of the traps and events. A signal that the
+// run was started with ignored (nohup, a background job) stays ignored.
 void SetUpFloatingPointAndEvents(const FatalEvents& events);
 
 // Whether the traps are on. Where the processor cannot trap (trapping is
@@ -116,8 +152,8 @@ struct StackFrame {
 void WalkStack(void (*visit)(const StackFrame& frame));
 
 [[noreturn]] void ExitProcess(int status);
-// Ends the process as the termination request would have without a
-// handler.
-[[noreturn]] void EndAsTerminated();
+// Ends the process as the termination request (the signal, or 0 for the
+// system's own) would have without a handler.
+[[noreturn]] void EndAsTerminated(int signal);
 
 }  // namespace morvenda::platform

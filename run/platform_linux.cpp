@@ -11,10 +11,12 @@
 #include <unistd.h>
 #include <unwind.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cfenv>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 
 #include "run/io_errors.h"
 #include "run/platform.h"
@@ -27,6 +29,62 @@ namespace morvenda::platform {
 namespace {
 
 int Fd(FileHandle file) { return static_cast<int>(file); }
+
+// The signals that end the run through its handlers: the console events,
+// and the requests to end that a process meets (kill, a timer, a CPU
+// limit).
+constexpr int kConsoleSignals[] = {SIGINT, SIGQUIT, SIGHUP};
+constexpr int kEndSignals[] = {SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
+sigset_t HandledSignals() {
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int signal : kConsoleSignals) sigaddset(&handled, signal);
+  for (int signal : kEndSignals) sigaddset(&handled, signal);
+  return handled;
+}
+
+// The end of the run: 0 while it goes on, 1 once an end has begun, 2 when
+// a second signal asked that end to stop waiting. The writes of an end wait
+// until the deadline at most.
+enum EndState : int { kRunning = 0, kEnding = 1, kGivenUp = 2 };
+std::atomic<int> End{kRunning};
+std::atomic<long long> EndDeadline{0};
+constexpr long long kEndWaitNs = 1000000000;
+
+long long MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Waits until the descriptor can take bytes (or reports a failure, which
+// the write then meets), with the handled signals let in: there the run
+// holds no write in flight. False when an end stops waiting; past its
+// deadline an output that takes bytes at once is still written.
+bool AwaitWritable(int fd) {
+  for (;;) {
+    timespec timeout{};
+    const timespec* limit = nullptr;
+    const int state = End.load();
+    if (state != kRunning) {
+      const long long left = state == kGivenUp ? 0 : EndDeadline.load() - MonotonicNs();
+      if (left > 0) {
+        timeout.tv_sec = static_cast<time_t>(left / 1000000000);
+        timeout.tv_nsec = static_cast<long>(left % 1000000000);
+      }
+      limit = &timeout;
+    }
+    sigset_t letIn;
+    sigprocmask(SIG_BLOCK, nullptr, &letIn);
+    for (int signal : kConsoleSignals) sigdelset(&letIn, signal);
+    for (int signal : kEndSignals) sigdelset(&letIn, signal);
+    pollfd wanted{fd, POLLOUT, 0};
+    const int ready = ppoll(&wanted, 1, limit, &letIn);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+    if (ready == 0) return false;
+  }
+}
 
 void AwaitDescriptor(int fd, short events) {
   pollfd wanted{fd, events, 0};
@@ -84,21 +142,35 @@ void OnConsoleEvent(int signal) {
                                             : "window-CLOSE");
 }
 
-void OnTermination(int) { Events().termination(); }
+void OnTermination(int signal) { Events().termination(signal); }
 
+// Every handler runs with the handled signals held back: a second one waits
+// until the first end lets it in, where it only asks that end to stop
+// waiting.
 void Install(int signal, void (*handler)(int, siginfo_t*, void*)) {
   struct sigaction action {};
   action.sa_sigaction = handler;
   action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = HandledSignals();
   sigaction(signal, &action, nullptr);
 }
 
 void InstallPlain(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = HandledSignals();
   sigaction(signal, &action, nullptr);
+}
+
+// A run started with the signal ignored (nohup, a background job of a
+// shell without job control) keeps it ignored.
+void InstallUnlessIgnored(int signal, void (*handler)(int)) {
+  struct sigaction inherited {};
+  if (sigaction(signal, nullptr, &inherited) == 0 && (inherited.sa_flags & SA_SIGINFO) == 0 &&
+      inherited.sa_handler == SIG_IGN) {
+    return;
+  }
+  InstallPlain(signal, handler);
 }
 
 // --- Stack trace ------------------------------------------------------------
@@ -198,7 +270,10 @@ OpenedFile OpenRunFile(const std::string& name, bool reads) {
   return opened;
 }
 
-void CloseFile(FileHandle file) { close(Fd(file)); }
+bool CloseFile(FileHandle file) {
+  // Linux releases the descriptor even when a signal interrupts the close.
+  return close(Fd(file)) == 0 || errno == EINTR;
+}
 
 long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
   for (;;) {
@@ -216,18 +291,49 @@ long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
   }
 }
 
-long WriteBytes(FileHandle file, const char* bytes, std::size_t size) {
+long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitFirst) {
   for (;;) {
+    if (waitFirst && !AwaitWritable(Fd(file))) return kWriteGivenUp;
     const ssize_t put = write(Fd(file), bytes, size);
     if (put > 0) return static_cast<long>(put);
-    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == EINTR) {
+      if (End.load() == kGivenUp) return kWriteGivenUp;
+      continue;
+    }
     if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      AwaitDescriptor(Fd(file), POLLOUT);
+      // A console set non-blocking: no room yet is no failure.
+      if (!waitFirst && !AwaitWritable(Fd(file))) return kWriteGivenUp;
       continue;
     }
     return -1;
   }
 }
+
+std::size_t WholePipeWrite() { return PIPE_BUF; }
+
+OutputSection::OutputSection() {
+  static_assert(sizeof(sigset_t) <= sizeof saved_);
+  const sigset_t handled = HandledSignals();
+  sigprocmask(SIG_BLOCK, &handled, reinterpret_cast<sigset_t*>(saved_));
+}
+
+OutputSection::~OutputSection() {
+  sigprocmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr);
+}
+
+bool BeginEnd(int) {
+  const sigset_t handled = HandledSignals();
+  sigprocmask(SIG_BLOCK, &handled, nullptr);
+  int running = kRunning;
+  if (!End.compare_exchange_strong(running, kEnding)) {
+    End.store(kGivenUp);
+    return false;
+  }
+  EndDeadline.store(MonotonicNs() + kEndWaitNs);
+  return true;
+}
+
+void YieldToEnd(int status) { _exit(status >= 0 ? status : 128 + SIGTERM); }
 
 bool CutFileAt(FileHandle file, std::int64_t length) {
   return lseek(Fd(file), static_cast<off_t>(length), SEEK_SET) >= 0 &&
@@ -258,11 +364,10 @@ void SetUpFloatingPointAndEvents(const FatalEvents& events) {
   constexpr int kTrapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
   TrapsOn() = feenableexcept(kTrapped) != -1 && (fegetexcept() & kTrapped) == kTrapped;
 
+  // The traps are the run's own: always handled.
   Install(SIGFPE, OnFloatingPointTrap);
-  InstallPlain(SIGINT, OnConsoleEvent);
-  InstallPlain(SIGQUIT, OnConsoleEvent);
-  InstallPlain(SIGHUP, OnConsoleEvent);
-  InstallPlain(SIGTERM, OnTermination);
+  for (int signal : kConsoleSignals) InstallUnlessIgnored(signal, OnConsoleEvent);
+  for (int signal : kEndSignals) InstallUnlessIgnored(signal, OnTermination);
   // A console whose reader has gone is a write error of the run (38), not
   // a signal that ends it without a word; so is a file size limit.
   InstallPlain(SIGPIPE, SIG_IGN);
@@ -316,14 +421,18 @@ void WalkStack(void (*visit)(const StackFrame& frame)) {
 
 void ExitProcess(int status) { _exit(status); }
 
-void EndAsTerminated() {
-  InstallPlain(SIGTERM, SIG_DFL);
+void EndAsTerminated(int signal) {
+  if (signal == 0) signal = SIGTERM;
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
   sigset_t terminate;
   sigemptyset(&terminate);
-  sigaddset(&terminate, SIGTERM);
+  sigaddset(&terminate, signal);
   sigprocmask(SIG_UNBLOCK, &terminate, nullptr);
-  raise(SIGTERM);
-  _exit(128 + SIGTERM);
+  raise(signal);
+  _exit(128 + signal);
 }
 
 }  // namespace morvenda::platform

@@ -140,7 +140,43 @@ HANDLE MainThread = nullptr;
 // none for a trace of the calling thread.
 const CONTEXT* TraceStart = nullptr;
 CONTEXT StoppedRun;
-volatile LONG EventTaken = 0;
+
+// The end of the run: 0 while it goes on, 1 once an end has begun, 2 when
+// its time is up or a second event asked it to stop waiting. The run's own
+// thread counts its output sections in Writing and notes the file of a
+// write in flight; the end waits for them before it stops the run, so that
+// no line goes out twice.
+volatile LONG End = 0;
+volatile LONG Writing = 0;
+volatile LONG64 InFlight = -1;
+DWORD EndThreadId = 0;
+HANDLE EndThread = nullptr;
+ULONGLONG EndDeadline = 0;
+UINT EndExitCode = 0;
+constexpr ULONGLONG kEndWaitMs = 1000;
+
+bool OnRunThread() { return GetCurrentThreadId() == MainThreadId; }
+
+// The run's thread, when an end on another thread is under way: it leaves
+// its sections and waits to be stopped and ended.
+[[noreturn]] void AwaitTheEnd() {
+  InterlockedExchange(&Writing, 0);
+  for (;;) Sleep(INFINITE);
+}
+
+// Past the end's deadline: what still waits for a pipe or a console is
+// given up, and an end that cannot finish is ended with its own status.
+DWORD WINAPI WatchTheEnd(void*) {
+  const ULONGLONG now = GetTickCount64();
+  if (now < EndDeadline) Sleep(static_cast<DWORD>(EndDeadline - now));
+  InterlockedCompareExchange(&End, 2, 1);
+  for (int i = 0; i < 20; ++i) {
+    if (EndThread != nullptr) CancelSynchronousIo(EndThread);
+    Sleep(50);
+  }
+  TerminateProcess(GetCurrentProcess(), EndExitCode);
+  return 0;
+}
 
 int FaultNumber(DWORD code, unsigned mxcsr) {
   switch (code) {
@@ -208,17 +244,12 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
     default:
       return FALSE;
   }
-  // One event ends the run; a second one waits for that end.
-  if (InterlockedExchange(&EventTaken, 1) != 0) Sleep(INFINITE);
-  if (MainThread != nullptr && GetCurrentThreadId() != MainThreadId &&
-      SuspendThread(MainThread) != static_cast<DWORD>(-1)) {
-    StoppedRun.ContextFlags = CONTEXT_FULL;
-    if (GetThreadContext(MainThread, &StoppedRun)) TraceStart = &StoppedRun;
-  }
+  // The end stops the run first (BeginEnd), so that its lines stay as they
+  // are while they are written out.
   if (event != nullptr) {
     Events.consoleEvent(event);
   } else {
-    Events.termination();
+    Events.termination(0);
   }
   return TRUE;
 }
@@ -312,7 +343,7 @@ OpenedFile OpenRunFile(const std::string& name, bool) {
   return opened;
 }
 
-void CloseFile(FileHandle file) { _close(static_cast<int>(file)); }
+bool CloseFile(FileHandle file) { return _close(static_cast<int>(file)) == 0; }
 
 long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
   const HANDLE handle = Handle(file);
@@ -343,13 +374,71 @@ long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
   return -1;
 }
 
-long WriteBytes(FileHandle file, const char* bytes, std::size_t size) {
+long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool) {
   const HANDLE handle = Handle(file);
   if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return -1;
+  const bool ending = End != 0;
+  if (ending) {
+    // The write the stopped run had in flight is not known to have gone
+    // out or not: that file is given up rather than written twice. Past
+    // the deadline a pipe or a console is not waited for any more.
+    if (static_cast<LONG64>(file) == InFlight) return kWriteGivenUp;
+    if (End == 2 && GetFileType(handle) != FILE_TYPE_DISK) return kWriteGivenUp;
+  } else if (OnRunThread()) {
+    InterlockedExchange64(&InFlight, static_cast<LONG64>(file));
+  }
   const DWORD wanted = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
   DWORD put = 0;
-  if (!WriteFile(handle, bytes, wanted, &put, nullptr) || put == 0) return -1;
+  const bool written = WriteFile(handle, bytes, wanted, &put, nullptr);
+  const DWORD failure = written ? 0 : GetLastError();
+  if (!ending && OnRunThread()) InterlockedExchange64(&InFlight, -1);
+  if (!written && failure == ERROR_OPERATION_ABORTED && End != 0) return kWriteGivenUp;
+  if (!written || put == 0) return -1;
   return static_cast<long>(put);
+}
+
+std::size_t WholePipeWrite() { return 4096; }
+
+OutputSection::OutputSection() : saved_{} {
+  if (!OnRunThread()) return;
+  InterlockedIncrement(&Writing);
+  if (End != 0 && GetCurrentThreadId() != EndThreadId) AwaitTheEnd();
+}
+
+OutputSection::~OutputSection() {
+  if (OnRunThread()) InterlockedDecrement(&Writing);
+}
+
+bool BeginEnd(int status) {
+  if (InterlockedCompareExchange(&End, 1, 0) != 0) {
+    // A second event: the first end stops waiting.
+    InterlockedExchange(&End, 2);
+    if (EndThread != nullptr) CancelSynchronousIo(EndThread);
+    return false;
+  }
+  EndThreadId = GetCurrentThreadId();
+  EndThread = OpenThread(THREAD_TERMINATE, FALSE, EndThreadId);
+  EndDeadline = GetTickCount64() + kEndWaitMs;
+  EndExitCode = status >= 0 ? static_cast<UINT>(status) : static_cast<UINT>(STATUS_CONTROL_C_EXIT);
+  if (MainThread != nullptr && !OnRunThread()) {
+    // The run's write in flight goes out and is counted before the run is
+    // stopped; one that does not come back in time is broken off.
+    while (Writing != 0 && GetTickCount64() < EndDeadline) Sleep(1);
+    if (Writing != 0) CancelSynchronousIo(MainThread);
+    for (int i = 0; i < 100 && Writing != 0; ++i) Sleep(1);
+    if (SuspendThread(MainThread) != static_cast<DWORD>(-1)) {
+      StoppedRun.ContextFlags = CONTEXT_FULL;
+      if (GetThreadContext(MainThread, &StoppedRun)) TraceStart = &StoppedRun;
+    }
+  }
+  const HANDLE watch = CreateThread(nullptr, 0, WatchTheEnd, nullptr, 0, nullptr);
+  if (watch != nullptr) CloseHandle(watch);
+  return true;
+}
+
+void YieldToEnd(int status) {
+  if (End != 0 && GetCurrentThreadId() != EndThreadId) AwaitTheEnd();
+  ExitProcess(status >= 0 ? status : static_cast<int>(STATUS_CONTROL_C_EXIT));
 }
 
 bool CutFileAt(FileHandle file, std::int64_t length) {
@@ -374,8 +463,9 @@ void SetUpFloatingPointAndEvents(const FatalEvents& events) {
   Events = events;
   MainThreadId = GetCurrentThreadId();
   if (MainThread == nullptr) {
-    MainThread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION,
-                            FALSE, MainThreadId);
+    MainThread = OpenThread(
+        THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION | THREAD_TERMINATE,
+        FALSE, MainThreadId);
   }
   feclearexcept(FE_ALL_EXCEPT);
   _mm_setcsr(((_mm_getcsr() | kZeroModes) & ~kTrapMasks) & ~kFlagBits);
@@ -472,7 +562,7 @@ void ExitProcess(int status) {
   ::ExitProcess(static_cast<UINT>(status));
 }
 
-void EndAsTerminated() {
+void EndAsTerminated(int) {
   // The status of a console process that the system's default handler ends.
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));

@@ -21,11 +21,23 @@ std::array<std::atomic<TextUnit*>, kUnitLimit>& Units() {
   return units;
 }
 
+// The console's output unit for the end of the run: null until the unit is
+// whole, so that a signal that comes while the first console line sets it
+// up finds nothing to write rather than a unit half built.
+std::atomic<TextUnit*>& ConsoleForEnd() {
+  static std::atomic<TextUnit*> console{nullptr};
+  return console;
+}
+
 TextUnit& ConsoleOutput() {
   static TextUnit console(
       kConsoleUnit,
       platform::OpenedFile{platform::StandardOutput(), platform::Access::kWriteOnly, false, 0},
       std::string(platform::ConsoleOutputName()));
+  if (ConsoleForEnd().load(std::memory_order_relaxed) == nullptr) {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    ConsoleForEnd().store(&console, std::memory_order_relaxed);
+  }
   return console;
 }
 
@@ -45,7 +57,7 @@ FatalEndHandler& FatalEnd() {
 // Every open unit and the console, for a flush or the close.
 template <typename Action>
 void ForEachOutput(Action action) {
-  action(ConsoleOutput());
+  if (TextUnit* console = ConsoleForEnd().load(std::memory_order_relaxed)) action(*console);
   for (std::atomic<TextUnit*>& slot : Units()) {
     if (TextUnit* unit = slot.load(std::memory_order_relaxed)) action(*unit);
   }
@@ -65,8 +77,20 @@ void Discard(std::atomic<TextUnit*>& slot) {
 }
 
 void CloseQuietly() {
-  FlushOutputFromHandler();
+  FlushOutputForEnd();
   for (std::atomic<TextUnit*>& slot : Units()) Discard(slot);
+}
+
+// The part of `count` bytes at `bytes` that a write to a pipe, a FIFO or a
+// terminal takes: whole lines that a pipe takes whole or not at all, so
+// that a reader that stops leaves whole lines behind.
+std::size_t WholeLinesForPipe(const char* bytes, std::size_t count) {
+  const std::size_t most = platform::WholePipeWrite();
+  if (count <= most) return count;
+  for (std::size_t end = most; end > 0; --end) {
+    if (bytes[end - 1] == '\n') return end;
+  }
+  return most;  // a line longer than that goes in parts
 }
 
 [[noreturn]] void FatalWithPath(int number, int unit, std::string_view path) {
@@ -99,8 +123,12 @@ TextUnit::TextUnit(int number, platform::OpenedFile opened, std::string fullPath
       ownsHandle_(number != kConsoleUnit),
       fullPath_(std::move(fullPath)) {}
 
-TextUnit::~TextUnit() {
-  if (ownsHandle_) platform::CloseFile(handle_);
+TextUnit::~TextUnit() { Close(); }
+
+bool TextUnit::Close() {
+  if (!ownsHandle_ || closed_) return true;
+  closed_ = true;
+  return platform::CloseFile(handle_);
 }
 
 void TextUnit::PrepareForWriting() {
@@ -124,6 +152,7 @@ void TextUnit::PrepareForWriting() {
 }
 
 void TextUnit::MakeRoom(std::size_t count) {
+  platform::OutputSection section;
   Flush();
   const std::size_t partial = end_;  // the line being formatted, now at the front
   if (capacity_ - partial >= count + 2) return;
@@ -139,13 +168,20 @@ void TextUnit::MakeRoom(std::size_t count) {
   capacity_ = size;
 }
 
-bool TextUnit::WriteOut(bool quietly) {
+bool TextUnit::WriteOut(bool forEnd) {
   char* data = data_.load(std::memory_order_relaxed);
   const std::size_t published = published_.load(std::memory_order_relaxed);
   std::size_t flushed = flushed_.load(std::memory_order_relaxed);
   if (failed_) return false;
   while (flushed < published) {
-    const long put = platform::WriteBytes(handle_, data + flushed, published - flushed);
+    const std::size_t count =
+        regular_ ? published - flushed : WholeLinesForPipe(data + flushed, published - flushed);
+    const long put = platform::WriteBytes(handle_, data + flushed, count, !regular_);
+    if (put == platform::kWriteGivenUp) {
+      // The end of the run stopped waiting for a file that takes no more.
+      failed_ = true;
+      return false;
+    }
     if (put < 0) {
       // The file keeps its whole lines only: the bytes of the last line
       // that went out in part are taken back.
@@ -153,7 +189,7 @@ bool TextUnit::WriteOut(bool quietly) {
       while (lineStart > 0 && data[lineStart - 1] != '\n') --lineStart;
       platform::CutBack(handle_, flushed - lineStart);
       failed_ = true;
-      if (!quietly) {
+      if (!forEnd) {
         published_.store(0, std::memory_order_relaxed);
         flushed_.store(0, std::memory_order_relaxed);
         end_ = 0;
@@ -167,6 +203,9 @@ bool TextUnit::WriteOut(bool quietly) {
 }
 
 void TextUnit::Flush() {
+  // No signal between a write and its count: an end that comes then would
+  // write the same bytes again.
+  platform::OutputSection section;
   if (!WriteOut(false)) FatalOnUnit(io_error::kWriteError, *this);
   const std::size_t published = published_.load(std::memory_order_relaxed);
   if (published == 0) return;
@@ -182,7 +221,7 @@ void TextUnit::Flush() {
   end_ = partial;
 }
 
-void TextUnit::FlushQuietly() { WriteOut(true); }
+void TextUnit::FlushForEnd() { WriteOut(true); }
 
 std::size_t TextUnit::Refill(std::size_t count) {
   while (windowEnd_ - windowPos_ < count && !atEnd_) {
@@ -253,7 +292,15 @@ void FlushOutput() {
 
 void CloseAllFiles() {
   FlushOutput();
-  for (std::atomic<TextUnit*>& slot : Units()) Discard(slot);
+  for (std::atomic<TextUnit*>& slot : Units()) {
+    TextUnit* unit = slot.load(std::memory_order_relaxed);
+    // A file system may report a failed write only when the file is closed.
+    if (unit != nullptr && !unit->Close()) {
+      slot.store(nullptr, std::memory_order_relaxed);
+      FatalOnUnit(io_error::kWriteError, *unit);
+    }
+    Discard(slot);
+  }
 }
 
 void SetFatalEndHandler(FatalEndHandler handler) { FatalEnd() = handler; }
@@ -264,15 +311,16 @@ void FatalOnUnit(int number, const TextUnit& unit) {
 
 void FatalWithMessage(int number, std::string_view message) {
   if (FatalEnd() != nullptr) FatalEnd()(number, message);
+  if (!platform::BeginEnd(number)) platform::YieldToEnd(number);
   // The console's lines first, so that the report follows them on screen.
-  ConsoleOutput().FlushQuietly();
+  if (TextUnit* console = ConsoleForEnd().load(std::memory_order_relaxed)) console->FlushForEnd();
   WriteFatalReport("severe", number, message);
   CloseQuietly();
   platform::ExitProcess(number);
 }
 
-void FlushOutputFromHandler() {
-  ForEachOutput([](TextUnit& unit) { unit.FlushQuietly(); });
+void FlushOutputForEnd() {
+  ForEachOutput([](TextUnit& unit) { unit.FlushForEnd(); });
 }
 
 void FatalIoError(int number, int unit, std::string_view name) {

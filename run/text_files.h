@@ -42,7 +42,8 @@ void OpenFile(int unit, std::string_view nameField);
 // Writes out every buffered line of the console and the files.
 void FlushOutput();
 // Writes out and closes every open file (the end of the run); a line that
-// cannot be written ends the run with the write error.
+// cannot be written, or a close that fails, ends the run with the write
+// error.
 void CloseAllFiles();
 
 // The end of a fatal error of the layer. By default the report goes to
@@ -92,9 +93,12 @@ class TextUnit {
   }
   // Writes out the whole lines; a failure ends the run with the write error.
   void Flush();
-  // The same without an error end, for the fatal ends: a signal handler may
-  // call it at any point of the run.
-  void FlushQuietly();
+  // The same without an error end, for the one end of the run (after
+  // platform::BeginEnd), which a signal handler may begin at any point of
+  // the run: what the run wrote before is never written again.
+  void FlushForEnd();
+  // Closes the file; false when the system reports a failure.
+  bool Close();
 
   // Input. At least `count` (1 or 2) bytes in the window unless the input
   // ends first; returns how many there are.
@@ -115,8 +119,9 @@ class TextUnit {
 
  private:
   void MakeRoom(std::size_t count);
-  // Writes [from, published) out, quietly or not; false after a failure.
-  bool WriteOut(bool quietly);
+  // Writes [flushed, published) out, for the end or not; false after a
+  // failure.
+  bool WriteOut(bool forEnd);
   std::size_t Refill(std::size_t count);
 
   int number_;
@@ -125,6 +130,7 @@ class TextUnit {
   bool regular_;
   bool ownsHandle_;
   std::string fullPath_;
+  bool closed_ = false;
   bool written_ = false;  // the first line has cut the file
   bool failed_ = false;   // a write failed: nothing more goes out
 
@@ -156,7 +162,8 @@ TextUnit& InputUnit(int unit);
 [[noreturn]] void FatalOnUnit(int number, const TextUnit& unit);
 [[noreturn]] void FatalWithMessage(int number, std::string_view message);
 
-// The buffered lines of every unit out, from a signal handler.
-void FlushOutputFromHandler();
+// The buffered lines of every unit out, for the one end of the run (after
+// platform::BeginEnd), from a signal handler too.
+void FlushOutputForEnd();
 
 }  // namespace morvenda

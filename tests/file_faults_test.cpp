@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/fault_run.h"
 #include "tests/test_support.h"
 
 namespace morvenda::testing {
@@ -33,78 +34,7 @@ namespace fs = std::filesystem;
 
 const fs::path kExample = fs::path(MORVENDA_EXAMPLES_DIR) / "MV01IN.TXT";
 
-// How a run under a fault ended, with what it cost.
-struct FaultRunEnd {
-  int exitStatus = -1;  // exit status, or 128 + signal number
-  bool timedOut = false;
-  double cpuSeconds = 0.0;
-  long maxResidentKiB = 0;
-  std::string err;
-};
-
-// Runs the binary in `dir` with standard output and error in files of the
-// folder; `stdinFd` (or /dev/null when -1) is its standard input. `inChild`
-// runs in the child before the exec (closing a descriptor, setting a limit):
-// only async-signal-safe calls there. A run over `timeout` is killed.
-FaultRunEnd Spawn(const fs::path& dir, int stdinFd, const std::function<void()>& inChild = {},
-                  std::chrono::seconds timeout = std::chrono::seconds(60)) {
-  const std::string outPath = (dir / ".console-out").string();
-  const std::string errPath = (dir / ".console-err").string();
-  const std::string dirPath = dir.string();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = stdinFd >= 0 ? stdinFd : open("/dev/null", O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(dirPath.c_str()) != 0) {
-      _exit(126);
-    }
-    for (int fd = 3; fd < 64; ++fd) close(fd);
-    if (inChild) inChild();
-    execl(MORVENDA_BINARY, MORVENDA_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  FaultRunEnd end;
-  if (pid < 0) return end;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  int raw = 0;
-  rusage usage{};
-  for (;;) {
-    const pid_t done = wait4(pid, &raw, WNOHANG, &usage);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      end.timedOut = true;
-      kill(pid, SIGKILL);
-      wait4(pid, &raw, 0, &usage);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (WIFEXITED(raw)) end.exitStatus = WEXITSTATUS(raw);
-  if (WIFSIGNALED(raw)) end.exitStatus = 128 + WTERMSIG(raw);
-  end.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-  end.maxResidentKiB = usage.ru_maxrss;
-  end.err = ReadFileBytes(dir / ".console-err");
-  return end;
-}
-
-// A descriptor from which the child reads `console`, then the end of input.
-int ConsoleFile(const fs::path& dir, const std::string& console) {
-  const fs::path file = dir / ".console-in";
-  WriteFileBytes(file, console);
-  return open(file.c_str(), O_RDONLY | O_CLOEXEC);
-}
-
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-// True when every line of the bytes ends with CR LF, the last one included.
-bool WholeLinesOnly(const std::string& bytes) {
-  bool whole = true;
-  LinesWithoutCrLf(bytes, &whole);
-  return whole;
-}
 
 // --- Console streams closed at the start --------------------------------------
 

@@ -156,6 +156,43 @@ TEST_F(InputFileTest, ZeroRatioEndsTheRunWithTheFloatingPointTrap) {
   }
 }
 
+// The title's 70 bytes never end inside a character of several bytes.
+TEST_F(InputFileTest, TheTitleIsNotCutInsideACharacter) {
+  const std::string a68(68, 'a');
+  const std::string a69(69, 'a');
+  const struct {
+    std::string line;
+    std::string title;
+  } cases[] = {
+      {a69 + "\xC3\xA9 end", a69 + " "},         // é over the cut
+      {a68 + "\xE2\x82\xAC end", a68 + "  "},    // € over the cut
+      {a69 + "\xF0\x9F\x9A\xA2", a69 + " "},     // a four-byte ship
+      {a68 + "\xC3\xA9 end", a68 + "\xC3\xA9"},  // é ends at the cut
+      {a69 + "\xE9 end", a69 + "\xE9"},          // Latin-1 é: one byte
+      {a69 + "\xC3", a69 + "\xC3"},              // no character follows
+      {a69 + "\xE0\x80\x80", a69 + "\xE0"},      // not well formed
+      {a69 + "x\xC3\xA9", a69 + "x"},            // single bytes at the cut
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    CloseAllFiles();
+    OpenCase({{2, c.line}});
+    Read();
+    EXPECT_EQ(title_, c.title);
+  }
+}
+
+TEST(TitleOfARun, GoesIntoTheReportAndTheAreaCurveWithoutAPartCharacter) {
+  ScratchDir dir;
+  const std::string example = ReadFileBytes(std::string(MORVENDA_EXAMPLES_DIR) + "/MV01IN.TXT");
+  const std::string title = std::string(69, 'a') + "\xC3\xA9";
+  WriteFileBytes(dir / "MV01IN.TXT", testing::ReplaceLines(example, {{2, title}}));
+  ASSERT_EQ(testing::RunMorvenda(dir.path(), "01\n\n").exitStatus, 0);
+  const std::string field = " " + std::string(69, 'a') + " ";
+  EXPECT_NE(ReadFileBytes(dir / "MVOut_01.TXT").find("\r\n" + field + "\r\n"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dir / "ASEC_01.CSV").rfind(field + ",\r\n", 0), 0u);
+}
+
 TEST(SpacingTables, CosineSpacingAndKeelDepth) {
   SpacingTablesRecord t{};
   const double tcb = 1.6;

@@ -1,0 +1,107 @@
+// A library the tests preload into the binary (LD_PRELOAD) to make, at a
+// chosen moment, what an outside event or a file system would:
+//   MORVENDA_SHIM_RAISE="k:signal,..."  raises the signal once the k-th
+//       write (to any descriptor but standard error) has returned, before
+//       the program sees its count: the moment a signal handler would write
+//       the same bytes again if the program had not counted them yet;
+//   MORVENDA_SHIM_RAISE_IN_INIT=signal  raises it while the first static
+//       object of the C++ runtime's guarded initialisation is being built
+//       (reached only where the runtime is a shared library);
+//   MORVENDA_SHIM_FAIL_CLOSE=name  a close of the file `name` closes it and
+//       reports EIO, as a network file system or a quota does.
+// Nothing here takes a lock or allocates: it runs inside signal handlers too.
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using WriteFunction = ssize_t (*)(int, const void*, size_t);
+using CloseFunction = int (*)(int);
+using GuardFunction = int (*)(std::int64_t*);
+
+WriteFunction realWrite = nullptr;
+CloseFunction realClose = nullptr;
+GuardFunction realGuard = nullptr;
+
+std::atomic<int> writes{0};
+std::atomic<bool> raisedInInit{false};
+
+// The signal planned for the `count`-th write, or 0.
+int SignalAtWrite(int count) {
+  const char* plan = std::getenv("MORVENDA_SHIM_RAISE");
+  if (plan == nullptr) return 0;
+  while (*plan != '\0') {
+    char* end = nullptr;
+    const long at = std::strtol(plan, &end, 10);
+    if (end == plan || *end != ':') return 0;
+    plan = end + 1;
+    const long signal = std::strtol(plan, &end, 10);
+    if (end == plan) return 0;
+    if (at == count) return static_cast<int>(signal);
+    plan = *end == ',' ? end + 1 : end;
+  }
+  return 0;
+}
+
+// Whether descriptor `fd` is the file named `name` (its path's last part).
+bool IsFileNamed(int fd, const char* name) {
+  char link[32] = "/proc/self/fd/";
+  std::size_t length = std::strlen(link);
+  char digits[12];
+  std::size_t count = 0;
+  for (unsigned value = static_cast<unsigned>(fd); count == 0 || value != 0; value /= 10) {
+    digits[count++] = static_cast<char>('0' + value % 10);
+  }
+  while (count > 0) link[length++] = digits[--count];
+  link[length] = '\0';
+  char path[4096];
+  const ssize_t size = readlink(link, path, sizeof path - 1);
+  if (size <= 0) return false;
+  path[size] = '\0';
+  const char* slash = std::strrchr(path, '/');
+  return std::strcmp(slash != nullptr ? slash + 1 : path, name) == 0;
+}
+
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* bytes, size_t size) {
+  if (realWrite == nullptr) realWrite = reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "write"));
+  const ssize_t put = realWrite(fd, bytes, size);
+  if (fd != 2) {
+    const int signal = SignalAtWrite(++writes);
+    if (signal != 0) raise(signal);
+  }
+  return put;
+}
+
+extern "C" int close(int fd) {
+  if (realClose == nullptr) realClose = reinterpret_cast<CloseFunction>(dlsym(RTLD_NEXT, "close"));
+  const char* name = std::getenv("MORVENDA_SHIM_FAIL_CLOSE");
+  const bool fail = name != nullptr && fd > 2 && IsFileNamed(fd, name);
+  const int result = realClose(fd);
+  if (fail && result == 0) {
+    errno = EIO;
+    return -1;
+  }
+  return result;
+}
+
+extern "C" int __cxa_guard_acquire(std::int64_t* guard) {
+  if (realGuard == nullptr) {
+    realGuard = reinterpret_cast<GuardFunction>(dlsym(RTLD_NEXT, "__cxa_guard_acquire"));
+  }
+  const int building = realGuard(guard);
+  const char* signal = std::getenv("MORVENDA_SHIM_RAISE_IN_INIT");
+  if (building != 0 && signal != nullptr && !raisedInInit.exchange(true)) {
+    raise(std::atoi(signal));
+  }
+  return building;
+}

@@ -11,9 +11,9 @@
 #include "hullform/hull_form_steps.h"
 #include "hullform/section_family.h"
 #include "hullform/waterplane_fit.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "model/records.h"
 #include "tests/case_loader.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {

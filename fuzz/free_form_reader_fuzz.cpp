@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "entry/input_file.h"
 #include "fuzz/fuzz_support.h"
-#include "run/input_file.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "model/records.h"
+#include "text/text_records.h"
 
 namespace morvenda::fuzz {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "hullform/hull_form.h"
 #include "hullform/station_breadths.h"
-#include "run/maths.h"
+#include "numerics/checked_maths.h"
 
 namespace morvenda {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "hullform/station_breadths.h"
-#include "run/records.h"
+#include "model/records.h"
 
 namespace morvenda {
 

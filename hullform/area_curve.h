@@ -4,8 +4,8 @@
 // the position X0 of the maximum section that puts the curve's centroid at
 // LCB, and the choice between the polynomial and the full-form curve.
 
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 

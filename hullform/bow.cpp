@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "spline/rational_spline.h"
+#include "numerics/rational_spline.h"
 
 namespace morvenda {
 

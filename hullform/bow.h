@@ -3,7 +3,7 @@
 // The bow overhang forward of the DWL's end: stations 41 and 42, the stem
 // point of station 41 on the centre plane and the two stem-top points.
 
-#include "run/records.h"
+#include "model/records.h"
 
 namespace morvenda {
 

@@ -7,7 +7,7 @@
 #include "hullform/bow.h"
 #include "hullform/main_section.h"
 #include "hullform/stern.h"
-#include "run/maths.h"
+#include "numerics/checked_maths.h"
 
 namespace morvenda {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "hullform/brent.h"
+#include "numerics/brent.h"
 
 namespace morvenda {
 

@@ -5,8 +5,8 @@
 // (1), with the half section area HalfMaxArea y^2. Its parameter a is fitted
 // so that the area of y^2 over the run equals CP.
 
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 

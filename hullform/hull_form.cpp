@@ -16,10 +16,10 @@
 #include "hullform/section_family.h"
 #include "hullform/topsides.h"
 #include "hullform/waterplane_fit.h"
-#include "run/fatal.h"
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "text/fatal.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 

@@ -5,8 +5,8 @@
 // where they look without repeating the order. The driver's own steps (deck
 // values, transom constant, waterplane messages) are public for tests.
 
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/brent.h"
-#include "run/fatal.h"
-#include "run/maths.h"
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/brent.h"
+#include "numerics/checked_maths.h"
+#include "text/fatal.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 

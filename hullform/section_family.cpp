@@ -9,12 +9,12 @@
 #include "hullform/main_section.h"
 #include "hullform/station_breadths.h"
 #include "hullform/station_placement.h"
-#include "run/fatal.h"
-#include "run/indexed_array.h"
-#include "run/maths.h"
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
+#include "model/indexed_array.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/checked_maths.h"
+#include "text/fatal.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 

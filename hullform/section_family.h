@@ -19,9 +19,9 @@
 #include <cstdint>
 
 #include "hullform/station_breadths.h"
-#include "run/indexed_array.h"
-#include "run/records.h"
-#include "run/status.h"
+#include "model/indexed_array.h"
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 

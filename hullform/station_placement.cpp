@@ -9,10 +9,10 @@
 #include <cstdint>
 
 #include "hullform/station_breadths.h"
-#include "run/fatal.h"
-#include "run/maths.h"
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/checked_maths.h"
+#include "text/fatal.h"
 
 namespace morvenda {
 

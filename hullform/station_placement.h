@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "hullform/station_breadths.h"
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "hullform/aft_stations.h"
-#include "run/fatal.h"
-#include "run/text_records.h"
-#include "spline/rational_spline.h"
+#include "numerics/rational_spline.h"
+#include "text/fatal.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {

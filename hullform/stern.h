@@ -4,8 +4,8 @@
 // aft end of the DWL (station 4) and the overhang stations 4..0 down to the
 // transom end.
 
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "hullform/main_section.h"
-#include "run/fatal.h"
-#include "run/maths.h"
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/checked_maths.h"
+#include "text/fatal.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {

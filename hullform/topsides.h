@@ -4,8 +4,8 @@
 // continue the underwater main section above the DWL with the same slope and
 // curvature at the DWL point, written in the diagonal frame of curve 1.
 
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 

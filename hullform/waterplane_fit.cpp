@@ -12,14 +12,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/qr_factors.h"
 #include "hullform/section_family.h"
-#include "hullform/waterplane_solver.h"
-#include "run/constants.h"
-#include "run/fatal.h"
-#include "run/maths.h"
-#include "run/records.h"
-#include "run/status.h"
+#include "model/constants.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/checked_maths.h"
+#include "numerics/qr_factors.h"
+#include "numerics/waterplane_solver.h"
+#include "text/fatal.h"
 
 namespace morvenda {
 

@@ -5,8 +5,8 @@
 // flotation LCF. The solver itself is in hullform/waterplane_solver.h.
 
 #include "hullform/section_family.h"
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 

@@ -2,7 +2,7 @@
 
 #include "output/fixed_width_title.h"
 #include "output/writers.h"
-#include "run/text_records.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 

@@ -4,7 +4,7 @@
 // 19..FirstAftStation that have LastPoint >= 1, each from its lowest point
 // up to the deck edge. The Rhino, DelftShip and offsets writers share it.
 
-#include "run/records.h"
+#include "model/records.h"
 
 namespace morvenda {
 

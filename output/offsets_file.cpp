@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "numerics/rational_spline.h"
 #include "output/export_walk.h"
 #include "output/writers.h"
-#include "run/text_records.h"
-#include "spline/rational_spline.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "output/export_walk.h"
 #include "output/writers.h"
-#include "run/text_records.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {

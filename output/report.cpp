@@ -1,10 +1,10 @@
 #include <cmath>
 #include <string>
 
+#include "numerics/checked_maths.h"
 #include "output/fixed_width_title.h"
 #include "output/writers.h"
-#include "run/maths.h"
-#include "run/text_records.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 

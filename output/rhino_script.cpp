@@ -1,6 +1,6 @@
 #include "output/export_walk.h"
 #include "output/writers.h"
-#include "run/text_records.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 

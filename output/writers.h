@@ -6,8 +6,8 @@
 
 #include <string_view>
 
+#include "model/records.h"
 #include "output/export_walk.h"
-#include "run/records.h"
 
 namespace morvenda {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "hullform/station_breadths.h"
-#include "run/records.h"
+#include "model/records.h"
 #include "tests/case_hull.h"
 
 namespace morvenda {

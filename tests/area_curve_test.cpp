@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "hullform/full_form_curve.h"
-#include "run/constants.h"
-#include "run/records.h"
-#include "run/status.h"
+#include "model/constants.h"
+#include "model/records.h"
+#include "model/status.h"
 #include "tests/test_support.h"
 
 namespace morvenda {

@@ -19,10 +19,10 @@
 #include "hullform/hull_form_steps.h"
 #include "hullform/section_family.h"
 #include "hullform/waterplane_fit.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "model/records.h"
 #include "tests/case_loader.h"
 #include "tests/test_support.h"
+#include "text/text_records.h"
 
 namespace morvenda::testing {
 

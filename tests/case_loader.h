@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "run/constants.h"
-#include "run/input_file.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "entry/input_file.h"
+#include "model/constants.h"
+#include "model/records.h"
+#include "text/text_records.h"
 
 namespace morvenda::testing {
 

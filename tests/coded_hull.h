@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run/records.h"
+#include "model/records.h"
 #include "tests/test_support.h"
 
 namespace morvenda::testing {

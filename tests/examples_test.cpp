@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "run/records.h"
+#include "model/records.h"
 #include "tests/case_loader.h"
 #include "tests/test_support.h"
 

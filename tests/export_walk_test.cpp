@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "run/records.h"
+#include "model/records.h"
 
 namespace morvenda {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "run/fatal.h"
-#include "run/text_records.h"
 #include "tests/floating_point_faults.h"
 #include "tests/test_support.h"
+#include "text/fatal.h"
+#include "text/text_records.h"
 
 namespace morvenda::testing {
 namespace {

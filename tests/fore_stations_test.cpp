@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "hullform/hull_form_steps.h"
-#include "run/records.h"
+#include "model/records.h"
 #include "tests/case_hull.h"
 
 namespace morvenda {

@@ -11,11 +11,11 @@
 
 #include "hullform/hull_form_steps.h"
 #include "hullform/main_section.h"
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
+#include "model/records.h"
+#include "model/status.h"
 #include "tests/case_hull.h"
 #include "tests/test_support.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/input_file.h"
+#include "entry/input_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "run/fatal.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "model/records.h"
 #include "tests/test_support.h"
+#include "text/fatal.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {

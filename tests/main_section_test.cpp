@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <ostream>
 
-#include "hullform/brent.h"
-#include "run/constants.h"
-#include "run/records.h"
-#include "run/status.h"
+#include "model/constants.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/brent.h"
 #include "tests/test_support.h"
 
 namespace morvenda {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "run/fatal.h"
-#include "run/platform.h"
-#include "run/text_records.h"
+#include "platform/platform.h"
 #include "tests/process.h"
 #include "tests/test_support.h"
+#include "text/fatal.h"
+#include "text/text_records.h"
 
 namespace morvenda::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/records.h"
+#include "model/records.h"
 
 #include <gtest/gtest.h>
 

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "run/fatal.h"
-#include "run/platform.h"
+#include "platform/platform.h"
 #include "tests/floating_point_faults.h"
 #include "tests/process.h"
 #include "tests/test_support.h"
+#include "text/fatal.h"
 
 namespace morvenda::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "hullform/hull_form.h"
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
 #include "tests/case_hull.h"
 
 namespace morvenda {

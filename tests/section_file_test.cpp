@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "model/records.h"
 #include "output/writers.h"
-#include "run/records.h"
-#include "run/text_records.h"
 #include "tests/coded_hull.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
 #include "tests/test_support.h"
 
 namespace morvenda {

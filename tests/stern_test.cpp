@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "run/records.h"
+#include "model/records.h"
 #include "tests/case_hull.h"
 #include "tests/test_support.h"
 

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "run/constants.h"
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
+#include "model/constants.h"
+#include "model/records.h"
+#include "model/status.h"
 #include "tests/process.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 

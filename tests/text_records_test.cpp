@@ -1,4 +1,4 @@
-#include "run/text_records.h"
+#include "text/text_records.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "run/fatal.h"
 #include "tests/process.h"
 #include "tests/test_support.h"
+#include "text/fatal.h"
 
 namespace morvenda {
 namespace {

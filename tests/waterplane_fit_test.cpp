@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "hullform/qr_factors.h"
 #include "hullform/section_family.h"
-#include "hullform/waterplane_solver.h"
-#include "run/constants.h"
-#include "run/records.h"
-#include "run/status.h"
+#include "model/constants.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/qr_factors.h"
+#include "numerics/waterplane_solver.h"
 #include "tests/case_hull.h"
 
 namespace morvenda {

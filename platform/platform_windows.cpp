@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "run/io_errors.h"
-#include "run/platform.h"
+#include "platform/platform.h"
+#include "text/io_errors.h"
 
 namespace morvenda::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "run/number_fields.h"
+#include "text/number_fields.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "run/decimal_text.h"
+#include "text/decimal_text.h"
 
 namespace morvenda {
 namespace {

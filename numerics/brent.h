@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "run/status.h"
+#include "model/status.h"
 
 namespace morvenda {
 

@@ -1,9 +1,9 @@
-#include "run/text_records.h"
+#include "text/text_records.h"
 
 #include <cstring>
 
-#include "run/fatal.h"
-#include "run/number_fields.h"
+#include "text/fatal.h"
+#include "text/number_fields.h"
 
 namespace morvenda {
 namespace {

@@ -1,9 +1,9 @@
-#include "run/record_layout.h"
+#include "text/record_layout.h"
 
 #include <string>
 
-#include "run/io_errors.h"
-#include "run/text_files.h"
+#include "text/io_errors.h"
+#include "text/text_files.h"
 
 namespace morvenda {
 

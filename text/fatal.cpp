@@ -1,10 +1,10 @@
-#include "run/fatal.h"
+#include "text/fatal.h"
 
 #include <cstdint>
 
-#include "run/io_errors.h"
-#include "run/platform.h"
-#include "run/text_files.h"
+#include "platform/platform.h"
+#include "text/io_errors.h"
+#include "text/text_files.h"
 
 namespace morvenda {
 namespace {

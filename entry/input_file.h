@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "run/records.h"
+#include "model/records.h"
 
 namespace morvenda {
 

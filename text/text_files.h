@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/platform.h"
+#include "platform/platform.h"
 
 namespace morvenda {
 

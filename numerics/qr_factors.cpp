@@ -1,13 +1,13 @@
 // QR factors of the waterplane solver's Jacobian: Householder decomposition,
 // the rank-one update by plane rotations and the rotation of two rows.
 
-#include "hullform/qr_factors.h"
+#include "numerics/qr_factors.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "run/maths.h"
+#include "numerics/checked_maths.h"
 
 namespace morvenda {
 

@@ -1,10 +1,10 @@
-#include "run/input_file.h"
+#include "entry/input_file.h"
 
 #include <cmath>
 #include <cstddef>
 
-#include "run/fatal.h"
-#include "run/text_records.h"
+#include "text/fatal.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 

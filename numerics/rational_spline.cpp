@@ -6,12 +6,12 @@
 // shape parameters around every interior point where the spline bends against
 // the data, pass after pass, until no such point is left or 501 passes ran.
 
-#include "spline/rational_spline.h"
+#include "numerics/rational_spline.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "run/fatal.h"
+#include "text/fatal.h"
 
 namespace morvenda {
 

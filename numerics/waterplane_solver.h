@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "run/constants.h"
-#include "run/indexed_array.h"
-#include "run/status.h"
+#include "model/constants.h"
+#include "model/indexed_array.h"
+#include "model/status.h"
 
 namespace morvenda {
 

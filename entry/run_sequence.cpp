@@ -1,19 +1,19 @@
-#include "run/run_sequence.h"
+#include "entry/run_sequence.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "entry/input_file.h"
 #include "hullform/hull_form.h"
+#include "model/constants.h"
+#include "model/records.h"
 #include "output/writers.h"
-#include "run/constants.h"
-#include "run/fatal.h"
-#include "run/input_file.h"
-#include "run/io_errors.h"
-#include "run/platform.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "platform/platform.h"
+#include "text/fatal.h"
+#include "text/io_errors.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {

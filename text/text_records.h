@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
-#include "run/free_form_reader.h"
-#include "run/record_layout.h"
-#include "run/text_files.h"
+#include "text/free_form_reader.h"
+#include "text/record_layout.h"
+#include "text/text_files.h"
 
 namespace morvenda {
 

@@ -11,8 +11,8 @@
 #include <new>
 #include <type_traits>
 
-#include "run/indexed_array.h"
-#include "run/status.h"
+#include "model/indexed_array.h"
+#include "model/status.h"
 
 namespace morvenda {
 

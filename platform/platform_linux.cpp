@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "run/io_errors.h"
-#include "run/platform.h"
+#include "platform/platform.h"
+#include "text/io_errors.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "run/indexed_array.h"
+#include "model/indexed_array.h"
 
 namespace morvenda {
 

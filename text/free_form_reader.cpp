@@ -1,4 +1,4 @@
-#include "run/free_form_reader.h"
+#include "text/free_form_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "run/io_errors.h"
-#include "run/text_files.h"
+#include "text/io_errors.h"
+#include "text/text_files.h"
 
 namespace morvenda {
 namespace {

@@ -11,8 +11,8 @@
 
 #include <cmath>
 
-#include "run/io_errors.h"
-#include "run/platform.h"
+#include "platform/platform.h"
+#include "text/io_errors.h"
 
 namespace morvenda::maths {
 

@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "run/record_layout.h"
+#include "text/record_layout.h"
 
 namespace morvenda {
 

@@ -1,11 +1,11 @@
-#include "run/text_files.h"
+#include "text/text_files.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "run/fatal.h"
-#include "run/io_errors.h"
+#include "text/fatal.h"
+#include "text/io_errors.h"
 
 namespace morvenda {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "model/records.h"
 #include "model/status.h"
+#include "numerics/bracketed_newton.h"
 #include "tests/test_support.h"
 
 namespace morvenda {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "text/fatal.h"
+#include "platform/floating_point_check.h"
 #include "text/text_records.h"
 
 namespace morvenda {

@@ -10,9 +10,9 @@
 #include "model/constants.h"
 #include "model/records.h"
 #include "output/writers.h"
+#include "platform/error_numbers.h"
 #include "platform/platform.h"
 #include "text/fatal.h"
-#include "text/io_errors.h"
 #include "text/text_records.h"
 
 namespace morvenda {
@@ -44,7 +44,7 @@ ExportFile SelectedExport(std::int32_t selector, const std::string& caseDigits) 
 }  // namespace
 
 void RunHullGeneration() {
-  SetUpFloatingPointAndEvents();
+  SetUpFloatingPointAndEvents(FlushOutputForEnd);
   // The run's records, zeroed.
   const RunRecordsPointer owned = MakeRunRecords();
   RunRecords& records = *owned;

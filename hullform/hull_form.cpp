@@ -18,7 +18,7 @@
 #include "hullform/waterplane_fit.h"
 #include "model/records.h"
 #include "model/status.h"
-#include "text/fatal.h"
+#include "platform/floating_point_check.h"
 #include "text/text_records.h"
 
 namespace morvenda {

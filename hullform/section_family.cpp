@@ -13,7 +13,7 @@
 #include "model/records.h"
 #include "model/status.h"
 #include "numerics/checked_maths.h"
-#include "text/fatal.h"
+#include "platform/floating_point_check.h"
 #include "text/text_records.h"
 
 namespace morvenda {

@@ -13,7 +13,7 @@
 #include "model/status.h"
 #include "numerics/bracketed_newton.h"
 #include "numerics/checked_maths.h"
-#include "text/fatal.h"
+#include "platform/floating_point_check.h"
 
 namespace morvenda {
 

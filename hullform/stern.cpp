@@ -4,7 +4,7 @@
 
 #include "hullform/aft_stations.h"
 #include "numerics/rational_spline.h"
-#include "text/fatal.h"
+#include "platform/floating_point_check.h"
 #include "text/text_records.h"
 
 namespace morvenda {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "text/fatal.h"
+#include "platform/floating_point_check.h"
 
 namespace morvenda {
 

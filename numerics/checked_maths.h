@@ -11,8 +11,8 @@
 
 #include <cmath>
 
+#include "platform/error_numbers.h"
 #include "platform/platform.h"
-#include "text/io_errors.h"
 
 namespace morvenda::maths {
 

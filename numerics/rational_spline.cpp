@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "text/fatal.h"
+#include "platform/floating_point_check.h"
 
 namespace morvenda {
 

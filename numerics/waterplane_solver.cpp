@@ -11,7 +11,7 @@
 #include "model/status.h"
 #include "numerics/checked_maths.h"
 #include "numerics/qr_factors.h"
-#include "text/fatal.h"
+#include "platform/floating_point_check.h"
 
 namespace morvenda {
 

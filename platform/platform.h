@@ -98,17 +98,22 @@ bool CutFileAt(FileHandle file, std::int64_t length);
 // written whole); nothing for a FIFO or a device. Safe in a signal handler.
 void CutBack(FileHandle file, std::size_t bytes);
 
-// What ends the run from outside the program's own course.
+// What ends the run from outside the program's own course, and what writes
+// the buffered lines out at such an end.
 struct FatalEvents {
   void (*floatingPointFault)(int number);   // 65, 72 or 73
   void (*consoleEvent)(const char* event);  // "control-C", "control-BREAK", "window-CLOSE"
   void (*termination)(int signal);          // asked to end by the system (the signal, or 0)
+  void (*flushOutput)();                    // the lines out, once the end has begun
 };
 
 // Flush-to-zero and denormals-are-zero, traps on invalid, divide-by-zero
 // and overflow, and the handlers of the traps and events. A signal that the
 // run was started with ignored (nohup, a background job) stays ignored.
 void SetUpFloatingPointAndEvents(const FatalEvents& events);
+// Writes the buffered lines out for an end, through the events' flushOutput
+// (nothing before the set-up). Safe in a signal handler.
+void FlushForEnd();
 
 // Whether the traps are on. Where the processor cannot trap (trapping is
 // optional on aarch64, for one), the run tests the sticky exception flags

@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/error_numbers.h"
 #include "platform/platform.h"
-#include "text/io_errors.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
@@ -346,6 +346,10 @@ void CutBack(FileHandle file, std::size_t bytes) {
   const off_t end = lseek(Fd(file), 0, SEEK_CUR);
   const off_t cut = end - static_cast<off_t>(bytes);
   if (end >= 0 && cut >= 0 && ftruncate(Fd(file), cut) == 0) lseek(Fd(file), cut, SEEK_SET);
+}
+
+void FlushForEnd() {
+  if (Events().flushOutput != nullptr) Events().flushOutput();
 }
 
 void SetUpFloatingPointAndEvents(const FatalEvents& events) {

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/error_numbers.h"
 #include "platform/platform.h"
-#include "text/io_errors.h"
 
 namespace morvenda::platform {
 namespace {
@@ -457,6 +457,10 @@ void CutBack(FileHandle file, std::size_t bytes) {
   LARGE_INTEGER cut;
   cut.QuadPart = end.QuadPart - static_cast<LONGLONG>(bytes);
   if (cut.QuadPart >= 0 && SetFilePointerEx(handle, cut, nullptr, FILE_BEGIN)) SetEndOfFile(handle);
+}
+
+void FlushForEnd() {
+  if (Events.flushOutput != nullptr) Events.flushOutput();
 }
 
 void SetUpFloatingPointAndEvents(const FatalEvents& events) {

@@ -149,7 +149,7 @@ TEST_F(InputFileTest, ZeroRatioEndsTheRunWithTheFloatingPointTrap) {
     OpenCase(c.edits);
     EXPECT_EXIT(
         {
-          SetUpFloatingPointAndEvents();
+          SetUpFloatingPointAndEvents(FlushOutputForEnd);
           Read();
         },
         ::testing::ExitedWithCode(c.number), std::string("error \\(.*\\): ") + c.message);

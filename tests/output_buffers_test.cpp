@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/floating_point_check.h"
 #include "platform/platform.h"
 #include "tests/process.h"
 #include "tests/test_support.h"
@@ -32,7 +33,7 @@ struct FatalPath {
 // Lines in two files (the second still the one being written) and on the
 // console, then the end.
 void WriteLinesThenEnd(const std::filesystem::path& dir, const FatalPath& path) {
-  SetUpFloatingPointAndEvents();
+  SetUpFloatingPointAndEvents(FlushOutputForEnd);
   OpenFile(kFirstUnit, (dir / "first.txt").string());
   OpenFile(kSecondUnit, (dir / "second.txt").string());
   WriteFreeForm(kFirstUnit, {"first file"});

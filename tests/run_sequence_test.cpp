@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/floating_point_check.h"
 #include "platform/platform.h"
 #include "tests/floating_point_faults.h"
 #include "tests/process.h"
@@ -248,7 +249,7 @@ TEST(RunSequence, AbortWithoutAnExportSelectorTouchesNoExportFile) {
 void EndsWithItsMessage(const FloatingPointFault& fault) {
   EXPECT_EXIT(
       {
-        SetUpFloatingPointAndEvents();
+        SetUpFloatingPointAndEvents(FlushOutputForEnd);
         volatile double a = fault.a;
         volatile double b = fault.b;
         volatile double r = fault.operation(a, b);
@@ -274,7 +275,7 @@ TEST(FloatingPointTrapDeathTest, DomainErrorsOfTheMathsFunctionsEndTheRun) {
 TEST(FloatingPointTrapDeathTest, UnderflowAndDenormalsGiveZeroSilently) {
   EXPECT_EXIT(
       {
-        SetUpFloatingPointAndEvents();
+        SetUpFloatingPointAndEvents(FlushOutputForEnd);
         volatile double tiny = 1e-300;
         volatile double underflow = tiny * 1e-20;
         volatile double denormal = 4.9406564584124654e-324;
@@ -308,7 +309,7 @@ TEST(ConsoleEventDeathTest, EventsEndTheRunWithMessage200) {
                                          {platform::OutsideEvent::kWindowClose, "window-CLOSE"}}) {
     EXPECT_EXIT(
         {
-          SetUpFloatingPointAndEvents();
+          SetUpFloatingPointAndEvents(FlushOutputForEnd);
           platform::DeliverOutsideEvent(c.event);
         },
         ::testing::ExitedWithCode(200),

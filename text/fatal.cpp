@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "platform/floating_point_check.h"
 #include "platform/platform.h"
-#include "text/io_errors.h"
-#include "text/text_files.h"
+#include "text/fatal_messages.h"
 
 namespace morvenda {
 namespace {
@@ -67,7 +67,7 @@ void PutFrame(const platform::StackFrame& frame) {
 
 [[noreturn]] void OnFloatingPointFault(int number) {
   if (!platform::BeginEnd(number)) platform::YieldToEnd(number);
-  FlushOutputForEnd();
+  platform::FlushForEnd();
   WriteFatalReport("error", number, FatalMessageText(number));
   platform::ExitProcess(number);
 }
@@ -76,7 +76,7 @@ void PutFrame(const platform::StackFrame& frame) {
 // to stop waiting for an output that takes no more.
 void OnConsoleEvent(const char* event) {
   if (!platform::BeginEnd(fatal_error::kConsoleEvent)) return;
-  FlushOutputForEnd();
+  platform::FlushForEnd();
   // "program aborting due to %s event" with the event's name in place.
   const std::string_view text = FatalMessageText(fatal_error::kConsoleEvent);
   const std::size_t at = text.find("%s");
@@ -96,30 +96,22 @@ void OnConsoleEvent(const char* event) {
 
 void OnTermination(int signal) {
   if (!platform::BeginEnd(platform::kAsTerminated)) return;
-  FlushOutputForEnd();
+  platform::FlushForEnd();
   platform::EndAsTerminated(signal);
 }
 
 }  // namespace
 
-void SetUpFloatingPointAndEvents() {
-  platform::SetUpFloatingPointAndEvents({OnFloatingPointFault, OnConsoleEvent, OnTermination});
-  detail::FloatingPointFlagsTested() = !platform::FloatingPointTrapsOn();
+void SetUpFloatingPointAndEvents(void (*flushOutput)()) {
+  platform::SetUpFloatingPointAndEvents(
+      {OnFloatingPointFault, OnConsoleEvent, OnTermination, flushOutput});
+  platform::TestFloatingPointFlags(platform::FloatingPointTrapsOn() ? nullptr
+                                                                    : OnFloatingPointFault);
 }
 
 void CheckFlagsInsteadOfTraps() {
   platform::TurnFloatingPointTrapsOff();
-  detail::FloatingPointFlagsTested() = true;
-}
-
-void detail::EndAtRaisedFloatingPointFlag() {
-  const platform::FloatingPointFlags raised = platform::RaisedFloatingPointFlags();
-  // An infinity of a division by zero or an overflow turns invalid further
-  // on (inf - inf, 0 * inf), never the other way round: the trap would have
-  // met the division or the overflow first.
-  if (raised.divideByZero) OnFloatingPointFault(fatal_error::kFloatingDivideByZero);
-  if (raised.overflow) OnFloatingPointFault(fatal_error::kFloatingOverflow);
-  if (raised.invalid) OnFloatingPointFault(fatal_error::kFloatingInvalid);
+  platform::TestFloatingPointFlags(OnFloatingPointFault);
 }
 
 void WriteFatalReport(std::string_view severity, int number, std::string_view message) {

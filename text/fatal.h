@@ -17,37 +17,17 @@
 namespace morvenda {
 
 // Flush-to-zero, denormals-are-zero, traps on invalid, divide-by-zero and
-// overflow; the handlers of the traps, the console events and termination.
-void SetUpFloatingPointAndEvents();
+// overflow (where the processor cannot trap, the test of the flags,
+// platform/floating_point_check.h); the handlers of the traps, the console
+// events and termination. flushOutput writes the buffered lines out once an
+// end has begun (the text files' FlushOutputForEnd).
+void SetUpFloatingPointAndEvents(void (*flushOutput)());
 
-// Where the traps are off (a processor that cannot trap), ends the run as
-// the trap would have when a floating-point flag is set; nothing where the
-// traps are on. Called where a faulted value would first become visible or
-// change the course of the run: after the input's conversions, after each
-// step of the hull generation, before the status decisions that end a step
-// and before every line written.
-inline void CheckFloatingPoint();
 // For tests: the run from here on as on a processor that cannot trap.
 void CheckFlagsInsteadOfTraps();
 
 // Writes "prefix: severity (number): message" and a stack trace to standard
 // error. Safe in a signal handler.
 void WriteFatalReport(std::string_view severity, int number, std::string_view message);
-
-namespace detail {
-// Whether the flags are tested: set once the modes are set up, where the
-// traps are off.
-inline bool& FloatingPointFlagsTested() {
-  static bool tested = false;
-  return tested;
-}
-void EndAtRaisedFloatingPointFlag();
-}  // namespace detail
-
-// Inline: it stands before every line written, and costs a test of one flag
-// where the traps are on.
-inline void CheckFloatingPoint() {
-  if (detail::FloatingPointFlagsTested()) detail::EndAtRaisedFloatingPointFlag();
-}
 
 }  // namespace morvenda

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "text/io_errors.h"
+#include "platform/error_numbers.h"
 #include "text/text_files.h"
 
 namespace morvenda {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/io_errors.h"
+#include "text/fatal_messages.h"
 #include "text/text_files.h"
 
 namespace morvenda {

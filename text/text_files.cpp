@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "text/fatal.h"
-#include "text/io_errors.h"
+#include "text/fatal_messages.h"
 
 namespace morvenda {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "text/fatal.h"
+#include "platform/floating_point_check.h"
 #include "text/number_fields.h"
 
 namespace morvenda {

@@ -1,32 +1,14 @@
 #pragma once
 
-// The numbers and messages of every fatal end of the run. The I/O errors
+// The messages of every fatal end of the run, by number. The I/O errors
 // add ", unit U, file PATH" to their message; the floating-point faults and
 // the console events stand alone.
 
 #include <string_view>
 
+#include "platform/error_numbers.h"
+
 namespace morvenda {
-
-namespace io_error {
-inline constexpr int kAccessDenied = 9;
-inline constexpr int kEndOfFile = 24;
-inline constexpr int kFileNotFound = 29;
-inline constexpr int kOpenFailure = 30;
-inline constexpr int kWriteError = 38;
-inline constexpr int kBadFileName = 43;
-inline constexpr int kReadOnlyFile = 47;
-inline constexpr int kSyntaxError = 59;
-inline constexpr int kBadLayout = 62;  // a record layout the layer cannot parse
-inline constexpr int kConversionError = 64;
-}  // namespace io_error
-
-namespace fatal_error {
-inline constexpr int kFloatingInvalid = 65;
-inline constexpr int kFloatingOverflow = 72;
-inline constexpr int kFloatingDivideByZero = 73;
-inline constexpr int kConsoleEvent = 200;  // "program aborting due to %s event"
-}  // namespace fatal_error
 
 struct FatalMessage {
   int number;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "entry/run_files.h"
 #include "hullform/hull_form_steps.h"
 #include "hullform/section_family.h"
 #include "hullform/waterplane_fit.h"
@@ -36,7 +37,7 @@ bool PrepareHull(RunRecords& records, const std::string& path) {
   }
   testing::LoadCaseRecords(records, path);
   HullFormProgress progress;
-  return GenerateHullFormThrough(records, HullFormStep::kWaterplaneScales, progress) ==
+  return GenerateHullFormThrough(records, HullFormStep::kWaterplaneScales, progress, kReportUnit) ==
          HullStatus::kSuccess;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "entry/run_files.h"
 #include "platform/floating_point_check.h"
 #include "text/text_records.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entry/input_file.h"
+#include "entry/run_files.h"
 #include "hullform/hull_form.h"
 #include "model/constants.h"
 #include "model/records.h"
@@ -19,27 +20,6 @@ namespace morvenda {
 namespace {
 
 constexpr char kAbortLine[] = "Error! execution aborted";
-
-// The export file of a selector value, or none (unit 0).
-struct ExportFile {
-  int unit;
-  std::string name;
-};
-
-ExportFile SelectedExport(std::int32_t selector, const std::string& caseDigits) {
-  switch (selector) {
-    case 1:
-      return {kRhinoUnit, "Rhino_" + caseDigits + ".TXT"};
-    case 2:
-      return {kDelftShipUnit, "DelftS_" + caseDigits + ".TXT"};
-    case 3:
-      return {kProSurfUnit, "ProSurf_" + caseDigits + ".NWS"};
-    case 4:
-      return {kOffsetsUnit, "OFFS" + caseDigits + ".TXT"};
-    default:
-      return {0, ""};
-  }
-}
 
 }  // namespace
 
@@ -62,7 +42,7 @@ void RunHullGeneration() {
   ReadFreeForm(kConsoleUnit, {ReadTarget::Text(caseDigits, 2)});
   WriteFreeForm(kConsoleUnit, {});
 
-  const std::string inputName = "MV" + caseDigits + "IN.TXT";
+  const std::string inputName = kInputFile.Name(caseDigits);
   // The case characters go into every file name: a path separator there
   // (a quoted answer such as '/x') would put the files outside this folder,
   // and some file systems refuse further characters.
@@ -72,55 +52,38 @@ void RunHullGeneration() {
 
   std::string runTitle(70, ' ');
   std::int32_t exportSelector = 0;
-  OpenFile(kInputUnit, inputName);
+  OpenFile(kInputUnit, inputName, FileUse::kRead);
   ReadInputFile(hull, runTitle, exportSelector);
   InitSpacingTables(records.SpacingTables, hull.Tcb, hull.Pi);
 
-  const std::string asecName = "ASEC_" + caseDigits + ".CSV";
-  const std::string reportName = "MVOut_" + caseDigits + ".TXT";
-  const std::string splOffName = caseDigits + "_sploff1.csv";
-  const ExportFile exportFile = SelectedExport(exportSelector, caseDigits);
+  const ExportFile* exportFile = SelectedExport(exportSelector);
 
-  OpenFile(kAsecUnit, asecName);
-  OpenFile(kReportUnit, reportName);
+  OpenFile(kAsecUnit, kAreaCurveFile.Name(caseDigits));
+  OpenFile(kReportUnit, kReportFile.Name(caseDigits));
 
-  records.AbortFlag = GenerateHullForm(records);
+  records.AbortFlag = GenerateHullForm(records, kReportUnit);
   WriteFreeForm(kConsoleUnit, {});
 
   if (records.AbortFlag == HullStatus::kSuccess) {
     WriteFreeForm(kConsoleUnit, {"execution successful,", " see output files for results"});
-    WriteMainReport(hull, records.SectionalAreaCurve, records.StationTable, records.SectionOffsets,
-                    records.HydrostaticResults, runTitle, 70);
-    WriteSectionalAreaCurve(records.StationTable, runTitle);
-    if (exportFile.unit != 0) {
-      OpenFile(exportFile.unit, exportFile.name);
-      switch (exportFile.unit) {
-        case kRhinoUnit:
-          WriteRhinoScript(HullLines(records));
-          break;
-        case kDelftShipUnit:
-          WriteDelftShipFile(HullLines(records));
-          break;
-        case kProSurfUnit:
-          WriteProSurfFile(HullLines(records));
-          break;
-        default:
-          WriteOffsetsFile(records.MainSection, records.SectionalAreaCurve, records.SectionOffsets,
-                           records.StationTable, records.FineSections);
-          break;
-      }
+    WriteMainReport(kReportUnit, hull, records.SectionalAreaCurve, records.StationTable,
+                    records.SectionOffsets, records.HydrostaticResults, runTitle, 70);
+    WriteSectionalAreaCurve(kAsecUnit, records.StationTable, runTitle);
+    if (exportFile != nullptr) {
+      OpenFile(exportFile->file.unit, exportFile->file.Name(caseDigits));
+      exportFile->write(exportFile->file.unit, records);
     }
     // Slender hulls also get the section file; the quotient of the stored
     // fields decides, not the ratio as read.
     const double slenderness = hull.Lwl / hull.Bwl;
     if (slenderness > 7.0) {
-      OpenFile(kSplOffUnit, splOffName);
-      WriteSplOffFile(hull, HullLines(records), runTitle);
+      OpenFile(kSplOffUnit, kSectionFile.Name(caseDigits));
+      WriteSplOffFile(kSplOffUnit, hull, HullLines(records), runTitle);
     }
   } else {
-    if (exportFile.unit != 0) {
-      OpenFile(exportFile.unit, exportFile.name);
-      WriteFreeForm(exportFile.unit, {kAbortLine});
+    if (exportFile != nullptr) {
+      OpenFile(exportFile->file.unit, exportFile->file.Name(caseDigits));
+      WriteFreeForm(exportFile->file.unit, {kAbortLine});
     }
     WriteFreeForm(kConsoleUnit, {kAbortLine});
     WriteFreeForm(kReportUnit, {kAbortLine});

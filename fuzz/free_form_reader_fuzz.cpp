@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "entry/input_file.h"
+#include "entry/run_files.h"
 #include "fuzz/fuzz_support.h"
 #include "model/records.h"
 #include "text/text_records.h"
@@ -128,7 +129,7 @@ std::string RunReads(std::uint8_t mode, const std::vector<std::uint8_t>& ops,
   PutFile(FilePath(), content);
   std::string transcript;
   try {
-    OpenFile(kInputUnit, FilePath());
+    OpenFile(kInputUnit, FilePath(), FileUse::kRead);
     if ((mode & 0x10) != 0) {
       HullParametersRecord hull{};
       std::string title;

@@ -32,11 +32,12 @@ void SetWaterplaneScales(const HullParametersRecord& hull, WaterplaneFitRecord& 
 
 // One step of the generation, by its name, with the status so far 0; the
 // transom step hands AutoTransom on to the last step in progress.
-HullStatus RunHullFormStep(RunRecords& records, HullFormStep step, HullFormProgress& progress) {
+HullStatus RunHullFormStep(RunRecords& records, HullFormStep step, HullFormProgress& progress,
+                           int reportUnit) {
   const HullParametersRecord& hull = records.HullParameters;
   switch (step) {
     case HullFormStep::kMainSection:
-      return FitMainSection(hull, records.MainSection);
+      return FitMainSection(hull, records.MainSection, reportUnit);
     case HullFormStep::kAreaCurve:
       return FitSectionalAreaCurve(hull, records.MainSection, records.SectionalAreaCurve,
                                    hull.RoundoffEps);
@@ -55,7 +56,7 @@ HullStatus RunHullFormStep(RunRecords& records, HullFormStep step, HullFormProgr
       return ReportWaterplaneFit(hull, records.WaterplaneFit, waterplaneNoMatch, status);
     }
     case HullFormStep::kTopsides:
-      return FitTopsides(hull, records.StationTable, records.MainSection);
+      return FitTopsides(hull, records.StationTable, records.MainSection, reportUnit);
     case HullFormStep::kStationsAndStern: {
       const HullStatus status = BuildStationsAndStern(records, progress.autoTransom);
       CheckFloatingPoint();
@@ -116,21 +117,21 @@ HullStatus ReportWaterplaneFit(const HullParametersRecord& hull, const Waterplan
 }
 
 HullStatus GenerateHullFormThrough(RunRecords& records, HullFormStep last,
-                                   HullFormProgress& progress) {
+                                   HullFormProgress& progress, int reportUnit) {
   while (progress.status == HullStatus::kSuccess && progress.next <= last &&
          progress.next != HullFormStep::kDone) {
     const HullFormStep step = progress.next;
     progress.next = static_cast<HullFormStep>(static_cast<int>(step) + 1);
-    progress.status = RunHullFormStep(records, step, progress);
+    progress.status = RunHullFormStep(records, step, progress, reportUnit);
     // Where the processor cannot trap, a fault of the step ends the run here.
     CheckFloatingPoint();
   }
   return progress.status;
 }
 
-HullStatus GenerateHullForm(RunRecords& records) {
+HullStatus GenerateHullForm(RunRecords& records, int reportUnit) {
   HullFormProgress progress;
-  return GenerateHullFormThrough(records, HullFormStep::kStationsAndStern, progress);
+  return GenerateHullFormThrough(records, HullFormStep::kStationsAndStern, progress, reportUnit);
 }
 
 }  // namespace morvenda

@@ -15,7 +15,8 @@ namespace morvenda {
 
 // The whole hull from the input and the spacing tables, step by step until
 // one fails; returns 0 after a complete hull or the failing step's code.
-HullStatus GenerateHullForm(RunRecords& records);
+// Errors go to the console, warnings also to the report on reportUnit.
+HullStatus GenerateHullForm(RunRecords& records, int reportUnit);
 
 // Depth z in the main section's fine points: the point j above it (searched
 // from fore station k's first point on) and the fraction f towards j + 1.

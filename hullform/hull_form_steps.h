@@ -34,7 +34,7 @@ struct HullFormProgress {
 // status is 0, and returns the status. GenerateHullForm runs them all from
 // the start.
 HullStatus GenerateHullFormThrough(RunRecords& records, HullFormStep last,
-                                   HullFormProgress& progress);
+                                   HullFormProgress& progress, int reportUnit);
 
 // The driver's own steps, public for tests.
 // HalfBdeck, DeckDepth and the depth check (99).

@@ -29,20 +29,20 @@ void SetMainSectionFrame(const HullParametersRecord& hull, MainSectionRecord& se
 
 // Warnings for a section hollow at the keel or at the DWL: console first,
 // then an empty line and the same text in the report.
-void WarnOfConcaveEnds(const MainSectionRecord& section) {
+void WarnOfConcaveEnds(const MainSectionRecord& section, int reportUnit) {
   const double k = section.SectionCoef(1, 5);
   const double c3 = section.SectionCoef(1, 3);
   const double c4 = section.SectionCoef(1, 4);
   const double Q = (3.0 + k) * k + 3.0;
   if (Q * c4 > 0.0) {
     WriteFreeForm(kConsoleUnit, {"Warning! main section concave at keel"});
-    WriteFreeForm(kReportUnit, {});
-    WriteFreeForm(kReportUnit, {"Warning! main section concave at keel"});
+    WriteFreeForm(reportUnit, {});
+    WriteFreeForm(reportUnit, {"Warning! main section concave at keel"});
   }
   if (Q * c3 > 0.0) {
     WriteFreeForm(kConsoleUnit, {"Warning! main section concave at DWL"});
-    WriteFreeForm(kReportUnit, {});
-    WriteFreeForm(kReportUnit, {"Warning! main section concave at DWL"});
+    WriteFreeForm(reportUnit, {});
+    WriteFreeForm(reportUnit, {"Warning! main section concave at DWL"});
   }
 }
 
@@ -91,7 +91,8 @@ HullStatus FindMainSectionShape(MainSectionRecord& section, double lower, double
   return k < 0.0 ? HullStatus::kNegativeShape : HullStatus::kSuccess;
 }
 
-HullStatus FitMainSection(const HullParametersRecord& hull, MainSectionRecord& section) {
+HullStatus FitMainSection(const HullParametersRecord& hull, MainSectionRecord& section,
+                          int reportUnit) {
   SetMainSectionFrame(hull, section);
   const HullStatus status =
       FindMainSectionShape(section, 1e-4, 20.0, hull.CM, 1e-7, hull.RoundoffEps);
@@ -99,7 +100,7 @@ HullStatus FitMainSection(const HullParametersRecord& hull, MainSectionRecord& s
     WriteFreeForm(kConsoleUnit, {"Unable to determine main section for given", " parameters"});
     return status;
   }
-  WarnOfConcaveEnds(section);
+  WarnOfConcaveEnds(section, reportUnit);
   return status;
 }
 

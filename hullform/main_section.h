@@ -24,8 +24,10 @@ struct SectionCurve {
 SectionCurve ReadSectionCurve(const MainSectionRecord& section, std::int32_t row);
 
 // Frame values, shape parameter (status 1, 2 or 3 with the console line when
-// there is none) and the concavity warnings.
-HullStatus FitMainSection(const HullParametersRecord& hull, MainSectionRecord& section);
+// there is none) and the concavity warnings, which go to the console and
+// the report on reportUnit.
+HullStatus FitMainSection(const HullParametersRecord& hull, MainSectionRecord& section,
+                          int reportUnit);
 
 // For tests: the area coefficient of curve 1 with shape parameter k
 // (SectionCoef row 1 is written), and the search of k for a target.

@@ -105,7 +105,7 @@ bool BowCurveBendsBack(const MainSectionRecord& section) {
 }  // namespace
 
 HullStatus FitTopsides(const HullParametersRecord& hull, const StationTableRecord& stations,
-                       MainSectionRecord& section) {
+                       MainSectionRecord& section, int reportUnit) {
   const double b = section.HalfBwl;
   const double T = section.SectionTcb;
   const double N = b * b + T * T;
@@ -131,8 +131,8 @@ HullStatus FitTopsides(const HullParametersRecord& hull, const StationTableRecor
     constexpr const char* kLine1 = "* Warning! unrealistic curvature in topsides at bow *";
     constexpr const char* kLine2 = "*          for given U_SEC, Bdeck and LCF           *";
     WriteFreeForm(kConsoleUnit, {kLine1, kLine2});
-    WriteFreeForm(kReportUnit, {});
-    WriteFreeForm(kReportUnit, {kLine1, kLine2});
+    WriteFreeForm(reportUnit, {});
+    WriteFreeForm(reportUnit, {kLine1, kLine2});
   }
   return HullStatus::kSuccess;
 }

@@ -11,8 +11,9 @@ namespace morvenda {
 
 // Both curves (status 4 or 5 with the console line when one cannot be
 // built) into SectionCoef rows 2 and 3, and the warning of a bow curve that
-// bends back. The bow deck point follows from station 40's scale.
+// bends back, to the console and the report on reportUnit. The bow deck
+// point follows from station 40's scale.
 HullStatus FitTopsides(const HullParametersRecord& hull, const StationTableRecord& stations,
-                       MainSectionRecord& section);
+                       MainSectionRecord& section, int reportUnit);
 
 }  // namespace morvenda

@@ -15,32 +15,35 @@ constexpr RecordLayout kPointLayout{"(3F18.10)"};
 
 class DelftShipPoints : public ExportWalkVisitor {
  public:
+  explicit DelftShipPoints(int unit) : unit_(unit) {}
   void Point(double x, double halfBreadth, double height) override {
-    WriteRecord(kDelftShipUnit, kPointLayout, {x, halfBreadth, height});
+    WriteRecord(unit_, kPointLayout, {x, halfBreadth, height});
   }
-  void EndStation(int /*station*/) override { WriteFreeForm(kDelftShipUnit, {}); }
+  void EndStation(int /*station*/) override { WriteFreeForm(unit_, {}); }
+
+ private:
+  int unit_;
 };
 
 }  // namespace
 
-void WriteDelftShipFile(const HullLines& lines) {
+void WriteDelftShipFile(int unit, const HullLines& lines) {
   const StationTableRecord& stations = lines.stations;
-  WriteRecord(kDelftShipUnit, "(I3)", {std::int32_t{0}});
+  WriteRecord(unit, "(I3)", {std::int32_t{0}});
 
   // Lower stem-top point, then station 42's deck edge on the centre plane.
   const double stemX = stations.StemX(1) - lines.areaCurve.XAft;
-  WriteRecord(kDelftShipUnit, kPointLayout, {stemX, 0.0, ExportHeight(lines, stations.StemZ(1))});
-  WriteRecord(kDelftShipUnit, kPointLayout,
+  WriteRecord(unit, kPointLayout, {stemX, 0.0, ExportHeight(lines, stations.StemZ(1))});
+  WriteRecord(unit, kPointLayout,
               {ExportX(lines, ExportOrigin::kAftEnd, 42), 0.0,
                ExportHeight(lines, lines.fine.FineZ(150, 42))});
-  WriteFreeForm(kDelftShipUnit, {});
+  WriteFreeForm(unit, {});
 
-  DelftShipPoints points;
+  DelftShipPoints points(unit);
   WalkExportPoints(lines, ExportOrigin::kAftEnd, points);
 
-  WriteRecord(kDelftShipUnit, "(A5)", {"EOF"});
-  WriteRecord(kDelftShipUnit, "(A60)",
-              {"Hull sections created with Morvenda                        "});
+  WriteRecord(unit, "(A5)", {"EOF"});
+  WriteRecord(unit, "(A60)", {"Hull sections created with Morvenda                        "});
 }
 
 }  // namespace morvenda

@@ -18,9 +18,13 @@ constexpr std::int32_t kNoPointFound = -1;
 
 class OffsetsPoints : public ExportWalkVisitor {
  public:
+  explicit OffsetsPoints(int unit) : unit_(unit) {}
   void Point(double x, double halfBreadth, double height) override {
-    WriteRecord(kOffsetsUnit, kPointLayout, {x, halfBreadth, height});
+    WriteRecord(unit_, kPointLayout, {x, halfBreadth, height});
   }
+
+ private:
+  int unit_;
 };
 
 // Moves station 42 and gives its topsides the half-breadths that stations
@@ -62,7 +66,8 @@ std::int32_t ReshapeStation42(StationTableRecord& stations, FineSectionsRecord& 
 
 }  // namespace
 
-void WriteOffsetsFile(const MainSectionRecord& section, const SectionalAreaCurveRecord& areaCurve,
+void WriteOffsetsFile(int unit, const MainSectionRecord& section,
+                      const SectionalAreaCurveRecord& areaCurve,
                       const SectionOffsetsRecord& offsets, StationTableRecord& stations,
                       FineSectionsRecord& fine) {
   const std::int32_t first = ReshapeStation42(stations, fine);
@@ -70,11 +75,11 @@ void WriteOffsetsFile(const MainSectionRecord& section, const SectionalAreaCurve
   const HullLines lines(section, areaCurve, stations, offsets, fine);
   const double x42 = ExportX(lines, ExportOrigin::kAftEnd, 42);
   for (std::int32_t i = first; i <= 150; ++i) {
-    WriteRecord(kOffsetsUnit, kPointLayout,
+    WriteRecord(unit, kPointLayout,
                 {x42, fine.FineY(i, 42), ExportHeight(lines, fine.FineZ(i, 42))});
   }
 
-  OffsetsPoints points;
+  OffsetsPoints points(unit);
   WalkExportPoints(lines, ExportOrigin::kAftEnd, points);
 }
 

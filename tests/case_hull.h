@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
 #include "hullform/hull_form.h"
 #include "hullform/hull_form_steps.h"
 #include "hullform/section_family.h"
@@ -63,14 +64,14 @@ class CaseHull {
   // The whole hull generation; returns its status.
   HullStatus Generate() {
     HullStatus status = HullStatus::kSuccess;
-    Run([&] { status = GenerateHullForm(*records_); });
+    Run([&] { status = GenerateHullForm(*records_, kReportUnit); });
     return status;
   }
 
   // The generation from where it stands through step `last`; returns the
   // status, 0 when every step run so far succeeded.
   HullStatus RunThrough(HullFormStep last) {
-    Run([&] { GenerateHullFormThrough(*records_, last, progress_); });
+    Run([&] { GenerateHullFormThrough(*records_, last, progress_, kReportUnit); });
     return progress_.status;
   }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "entry/input_file.h"
+#include "entry/run_files.h"
 #include "model/constants.h"
 #include "model/records.h"
 #include "text/text_records.h"
@@ -23,7 +24,7 @@ inline LoadedCase LoadCaseRecords(RunRecords& records, const std::string& inputP
   HullParametersRecord& hull = records.HullParameters;
   hull.RoundoffEps = kRoundoffEps;
   LoadedCase loaded;
-  OpenFile(kInputUnit, inputPath);
+  OpenFile(kInputUnit, inputPath, FileUse::kRead);
   ReadInputFile(hull, loaded.runTitle, loaded.exportSelector);
   InitSpacingTables(records.SpacingTables, hull.Tcb, hull.Pi);
   return loaded;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
 #include "model/records.h"
 #include "output/writers.h"
 #include "tests/coded_hull.h"
@@ -46,7 +47,8 @@ Groups SplitAtEmptyLines(const std::vector<std::string>& lines, std::size_t from
 
 TEST(DelftShipFile, StartsWithTheZeroAndTheTwoStemTopPoints) {
   const auto hull = CodedHull();
-  CapturedFile file = CaptureUnit(kDelftShipUnit, [&] { WriteDelftShipFile(HullLines(*hull)); });
+  CapturedFile file =
+      CaptureUnit(kDelftShipUnit, [&] { WriteDelftShipFile(kDelftShipUnit, HullLines(*hull)); });
   ASSERT_GE(file.lines.size(), 4u);
   EXPECT_TRUE(file.everyLineEndsWithCrLf);
   EXPECT_EQ(file.lines[0], "  0");
@@ -58,7 +60,8 @@ TEST(DelftShipFile, StartsWithTheZeroAndTheTwoStemTopPoints) {
 
 TEST(DelftShipFile, EachVisitedStationIsClosedByAnEmptyLineAndTheFileByItsMarks) {
   const auto hull = CodedHull();
-  CapturedFile file = CaptureUnit(kDelftShipUnit, [&] { WriteDelftShipFile(HullLines(*hull)); });
+  CapturedFile file =
+      CaptureUnit(kDelftShipUnit, [&] { WriteDelftShipFile(kDelftShipUnit, HullLines(*hull)); });
   Groups g = SplitAtEmptyLines(file.lines, 4);
 
   const std::vector<int> order = CodedWalkStations();
@@ -85,7 +88,8 @@ TEST(DelftShipFile, EachVisitedStationIsClosedByAnEmptyLineAndTheFileByItsMarks)
 TEST(DelftShipFile, AStationWithoutPointsStillGetsItsEmptyLine) {
   const auto hull = CodedHull();
   hull->StationTable.BowFirstPoint = 151;
-  CapturedFile file = CaptureUnit(kDelftShipUnit, [&] { WriteDelftShipFile(HullLines(*hull)); });
+  CapturedFile file =
+      CaptureUnit(kDelftShipUnit, [&] { WriteDelftShipFile(kDelftShipUnit, HullLines(*hull)); });
   ASSERT_GE(file.lines.size(), 6u);
   EXPECT_EQ(file.lines[3], "");
   EXPECT_EQ(file.lines[4], "");

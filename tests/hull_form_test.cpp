@@ -55,8 +55,8 @@ TEST_P(ConcavityWarnings, GoToConsoleAndAfterAnEmptyLineToTheReport) {
   const WarningCase& c = GetParam();
   const auto r = MainSectionRecords(c.input);
   HullStatus status = HullStatus::kNoBracket;
-  const StepOutput lines =
-      CaptureConsoleAndReport([&] { status = FitMainSection(r->HullParameters, r->MainSection); });
+  const StepOutput lines = CaptureConsoleAndReport(
+      [&] { status = FitMainSection(r->HullParameters, r->MainSection, kReportUnit); });
   EXPECT_EQ(status, HullStatus::kSuccess);
   std::string console;
   std::string report;
@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MainSectionMessages, FailureIsOneConsoleLineAndNothingInTheReport) {
   const auto r = HullRecords(10.0, 10.0, 0.5, 0.6, 0.52);
   HullStatus status = HullStatus::kSuccess;
-  const StepOutput lines = CaptureConsoleAndReport([&] { status = GenerateHullForm(*r); });
+  const StepOutput lines =
+      CaptureConsoleAndReport([&] { status = GenerateHullForm(*r, kReportUnit); });
   EXPECT_EQ(status, HullStatus::kNoBracket);
   EXPECT_EQ(lines.console, " Unable to determine main section for given parameters\r\n");
   EXPECT_EQ(lines.report, "");
@@ -114,7 +115,8 @@ TEST_P(AreaCurveMessages, StopTheDriverAfterTheirLines) {
   const AreaMessageCase& c = GetParam();
   const auto r = HullRecords(10.0, 10.0, 0.7, c.cp, c.lcb);
   HullStatus status = HullStatus::kSuccess;
-  const StepOutput lines = CaptureConsoleAndReport([&] { status = GenerateHullForm(*r); });
+  const StepOutput lines =
+      CaptureConsoleAndReport([&] { status = GenerateHullForm(*r, kReportUnit); });
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(lines.console, c.console);
   // The deck values of the next step were not set.
@@ -144,7 +146,8 @@ TEST(DepthCheck, DepthEqualToDraftStopsBeforeTheTransom) {
   r->HullParameters.TransomInput = 999.0;
   r->HullParameters.SternInput = 0.8;
   HullStatus status = HullStatus::kSuccess;
-  const StepOutput lines = CaptureConsoleAndReport([&] { status = GenerateHullForm(*r); });
+  const StepOutput lines =
+      CaptureConsoleAndReport([&] { status = GenerateHullForm(*r, kReportUnit); });
   EXPECT_EQ(status, HullStatus::kDraftNotBelowDepth);
   EXPECT_EQ(lines.console, "\r\n Draft can not be greater than depth!\r\n");
   EXPECT_EQ(lines.report, "");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
 #include "model/records.h"
 #include "tests/test_support.h"
 #include "text/fatal.h"
@@ -39,7 +40,7 @@ class InputFileTest : public ::testing::Test {
     for (const std::string& line : lines) bytes += line + (line.ends_with('\r') ? "\n" : "\r\n");
     path_ = (dir_ / "MV01IN.TXT").string();
     WriteFileBytes(path_, bytes);
-    OpenFile(kInputUnit, path_);
+    OpenFile(kInputUnit, path_, FileUse::kRead);
   }
 
   void Read() { ReadInputFile(hull_, title_, selector_); }

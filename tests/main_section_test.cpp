@@ -105,7 +105,7 @@ TEST_P(MainSectionFit, CurveHasCmAndEndAngles) {
   const SectionCase& c = GetParam();
   const auto r = MainSectionRecords(c.input);
   const MainSectionRecord& section = r->MainSection;
-  ASSERT_EQ(FitMainSection(r->HullParameters, r->MainSection), HullStatus::kSuccess);
+  ASSERT_EQ(FitMainSection(r->HullParameters, r->MainSection, kReportUnit), HullStatus::kSuccess);
   EXPECT_EQ(section.HalfBwl, 0.5 * c.input.bwl);
   EXPECT_EQ(section.SectionTcb, c.input.tcb);
   EXPECT_EQ(section.TanKeelAngle, std::tan(r->HullParameters.KeelAngle));
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MainSection, ShapeBeyondTwentyFoundAfterWidening) {
   const auto r = MainSectionRecords({3.0, 0.6, 10.0, 10.0, 0.55});
-  ASSERT_EQ(FitMainSection(r->HullParameters, r->MainSection), HullStatus::kSuccess);
+  ASSERT_EQ(FitMainSection(r->HullParameters, r->MainSection, kReportUnit), HullStatus::kSuccess);
   EXPECT_GT(r->MainSection.SectionCoef(1, 5), 20.0);
   EXPECT_LT(r->MainSection.SectionCoef(1, 5), 100.0);
 }
@@ -167,7 +167,9 @@ TEST(MainSection, ShapeBeyondTwentyFoundAfterWidening) {
 TEST(MainSection, UnreachableCmGivesStatusOneAfterTheWidenedEnd) {
   for (double cm : {0.5, 1.2}) {
     const auto r = MainSectionRecords({3.0, 0.6, 10.0, 10.0, cm});
-    EXPECT_EQ(FitMainSection(r->HullParameters, r->MainSection), HullStatus::kNoBracket) << cm;
+    EXPECT_EQ(FitMainSection(r->HullParameters, r->MainSection, kReportUnit),
+              HullStatus::kNoBracket)
+        << cm;
     EXPECT_EQ(r->MainSection.SectionCoef(1, 5), 100.0) << cm;
   }
 }
@@ -175,7 +177,8 @@ TEST(MainSection, UnreachableCmGivesStatusOneAfterTheWidenedEnd) {
 TEST(MainSection, ExactZeroAtABracketEndIsTheRoot) {
   for (double k : {1e-4, 20.0, 100.0}) {
     const auto r = MainSectionRecords({3.0, 0.6, 10.0, 10.0, 0.0});
-    FitMainSection(r->HullParameters, r->MainSection);  // frame values; status 1 for CM 0
+    FitMainSection(r->HullParameters, r->MainSection,
+                   kReportUnit);  // frame values; status 1 for CM 0
     const double cm = EvaluateMainSectionArea(r->MainSection, k);
     EXPECT_EQ(FindMainSectionShape(r->MainSection, 1e-4, 20.0, cm, 1e-7, kRoundoffEps),
               HullStatus::kSuccess)
@@ -187,7 +190,7 @@ TEST(MainSection, ExactZeroAtABracketEndIsTheRoot) {
 TEST(MainSection, ClosedFormLosesItsDigitsAtTheLowerEnd) {
   const auto r = MainSectionRecords({3.0, 0.6, 10.0, 10.0, 0.7});
   MainSectionRecord& section = r->MainSection;
-  FitMainSection(r->HullParameters, section);
+  FitMainSection(r->HullParameters, section, kReportUnit);
   // (Cm - 0.5) / ((c1 + c2) DiagonalRatio) = 0.5 - J(k). The integral J
   // tends to 0.25 as k goes to 0, but the closed form gives 0.1396 at 1e-4;
   // at k = 1 it is exact: 8 ln 2 - 16/3.
@@ -205,7 +208,7 @@ TEST(MainSection, ClosedFormLosesItsDigitsAtTheLowerEnd) {
 TEST(MainSection, CoefficientsMeetBothEndSlopes) {
   const auto r = MainSectionRecords({2.0, 1.2, 20.0, 5.0, 0.65});
   MainSectionRecord& section = r->MainSection;
-  FitMainSection(r->HullParameters, section);
+  FitMainSection(r->HullParameters, section, kReportUnit);
   for (double k : {0.5, 7.0}) {
     EvaluateMainSectionArea(section, k);
     const double c1 = section.SectionCoef(1, 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
 #include "model/records.h"
 #include "output/writers.h"
 #include "tests/coded_hull.h"
@@ -34,7 +35,7 @@ RunRecordsPointer CodedBow() {
 }
 
 void WriteCodedOffsets(RunRecords& hull) {
-  WriteOffsetsFile(hull.MainSection, hull.SectionalAreaCurve, hull.SectionOffsets,
+  WriteOffsetsFile(kOffsetsUnit, hull.MainSection, hull.SectionalAreaCurve, hull.SectionOffsets,
                    hull.StationTable, hull.FineSections);
 }
 

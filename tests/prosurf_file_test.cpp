@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
 #include "model/records.h"
 #include "output/writers.h"
 #include "tests/coded_hull.h"
@@ -47,7 +48,8 @@ std::vector<Block> ReadBlocks(const std::vector<std::string>& lines) {
 
 TEST(ProSurfFile, HoldsFortyThreeBlocksFromTheBowToTheTransomEnd) {
   const auto hull = CodedHull();
-  CapturedFile file = CaptureUnit(kProSurfUnit, [&] { WriteProSurfFile(HullLines(*hull)); });
+  CapturedFile file =
+      CaptureUnit(kProSurfUnit, [&] { WriteProSurfFile(kProSurfUnit, HullLines(*hull)); });
   ASSERT_FALSE(file.lines.empty());
   EXPECT_TRUE(file.everyLineEndsWithCrLf);
   EXPECT_EQ(file.lines[0], " 43, 1");
@@ -113,7 +115,8 @@ const StationBlock kStationBlocks[] = {
 
 TEST(ProSurfFile, BlocksTakeTheirPointsFromTheRightRecords) {
   const auto hull = CodedHull();
-  CapturedFile file = CaptureUnit(kProSurfUnit, [&] { WriteProSurfFile(HullLines(*hull)); });
+  CapturedFile file =
+      CaptureUnit(kProSurfUnit, [&] { WriteProSurfFile(kProSurfUnit, HullLines(*hull)); });
   std::vector<Block> blocks = ReadBlocks(file.lines);
   ASSERT_EQ(blocks.size(), 43u);
   for (const StationBlock& want : kStationBlocks) {

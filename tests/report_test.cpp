@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
 #include "model/records.h"
 #include "output/writers.h"
 #include "tests/test_support.h"
@@ -44,7 +45,7 @@ const std::string kTitle = "Round test hull";  // padded to 70 by the report
 
 CapturedFile WriteReport(const RunRecords& hull, const std::string& title = kTitle) {
   return CaptureUnit(kReportUnit, [&] {
-    WriteMainReport(hull.HullParameters, hull.SectionalAreaCurve, hull.StationTable,
+    WriteMainReport(kReportUnit, hull.HullParameters, hull.SectionalAreaCurve, hull.StationTable,
                     hull.SectionOffsets, hull.HydrostaticResults, title, 70);
   });
 }
@@ -152,8 +153,9 @@ TEST(SectionalAreaCurveFile, HeadingsThenStationsFortyDownToFour) {
   }
   hull->StationTable.StationX(4) = -4.0313;   // set by the stern profile
   hull->StationTable.SectionArea(4) = 1e-17;  // zero up to rounding
-  const CapturedFile asec = CaptureUnit(
-      kAsecUnit, [&] { WriteSectionalAreaCurve(hull->StationTable, "Round test hull"); });
+  const CapturedFile asec = CaptureUnit(kAsecUnit, [&] {
+    WriteSectionalAreaCurve(kAsecUnit, hull->StationTable, "Round test hull");
+  });
   ASSERT_EQ(asec.lines.size(), 40u);
   EXPECT_TRUE(asec.everyLineEndsWithCrLf);
   EXPECT_EQ(asec.lines[0], " Round test hull" + std::string(55, ' ') + ",");

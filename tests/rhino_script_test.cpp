@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
 #include "model/records.h"
 #include "output/writers.h"
 #include "tests/test_support.h"
@@ -43,7 +44,7 @@ RunRecordsPointer SmallHull() {
 }
 
 CapturedFile WriteScript(const RunRecords& hull) {
-  return CaptureUnit(kRhinoUnit, [&] { WriteRhinoScript(HullLines(hull)); });
+  return CaptureUnit(kRhinoUnit, [&] { WriteRhinoScript(kRhinoUnit, HullLines(hull)); });
 }
 
 TEST(RhinoScript, CommentsStemCurveStationsAndClosingCommands) {

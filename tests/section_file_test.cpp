@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
 #include "model/records.h"
 #include "output/writers.h"
 #include "tests/coded_hull.h"
@@ -39,8 +40,9 @@ RunRecordsPointer HalfPointHull() {
 }
 
 CapturedFile WriteSectionFile(const RunRecords& hull, const char* title) {
-  return CaptureUnit(kSplOffUnit,
-                     [&] { WriteSplOffFile(hull.HullParameters, HullLines(hull), title); });
+  return CaptureUnit(kSplOffUnit, [&] {
+    WriteSplOffFile(kSplOffUnit, hull.HullParameters, HullLines(hull), title);
+  });
 }
 
 // The 21 (height, half-breadth) pairs of the block of station s.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
 #include "model/constants.h"
 #include "model/records.h"
 #include "model/status.h"

@@ -52,7 +52,7 @@ RunRecordsPointer TopsidesRecords(const Geometry& g) {
 }
 
 HullStatus Fit(RunRecords& r) {
-  return FitTopsides(r.HullParameters, r.StationTable, r.MainSection);
+  return FitTopsides(r.HullParameters, r.StationTable, r.MainSection, kReportUnit);
 }
 
 struct Point {

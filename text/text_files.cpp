@@ -269,7 +269,7 @@ TextUnit& InputUnit(int unit) {
   return FileUnit(unit);
 }
 
-void OpenFile(int unit, std::string_view nameField) {
+void OpenFile(int unit, std::string_view nameField, FileUse use) {
   std::string_view name = nameField;
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   const std::string fullPath = platform::FullPath(name);
@@ -281,7 +281,8 @@ void OpenFile(int unit, std::string_view nameField) {
     earlier->Flush();
     Discard(slot);
   }
-  const platform::OpenedFile opened = platform::OpenRunFile(std::string(name), unit == kInputUnit);
+  const platform::OpenedFile opened =
+      platform::OpenRunFile(std::string(name), use == FileUse::kRead);
   if (opened.error != 0) FatalWithPath(opened.error, unit, fullPath);
   slot.store(new TextUnit(unit, opened, fullPath), std::memory_order_relaxed);
 }

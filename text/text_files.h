@@ -22,23 +22,17 @@
 
 namespace morvenda {
 
-// Unit numbers: they name a file in the fatal I/O messages.
-inline constexpr int kConsoleUnit = 6;     // standard output; reads come from standard input
-inline constexpr int kInputUnit = 1;       // MV##IN.TXT
-inline constexpr int kAsecUnit = 11;       // ASEC_##.CSV
-inline constexpr int kReportUnit = 12;     // MVOut_##.TXT
-inline constexpr int kProSurfUnit = 13;    // ProSurf_##.NWS
-inline constexpr int kSplOffUnit = 14;     // ##_sploff1.csv
-inline constexpr int kDelftShipUnit = 15;  // DelftS_##.TXT
-inline constexpr int kRhinoUnit = 16;      // Rhino_##.TXT
-inline constexpr int kOffsetsUnit = 17;    // OFFS##.TXT
-// Unit numbers a file can have: 0 to kUnitLimit - 1.
+// Unit numbers: they name a file in the fatal I/O messages. The console's
+// is 6; a file can have any other from 0 to kUnitLimit - 1.
+inline constexpr int kConsoleUnit = 6;  // standard output; reads come from standard input
 inline constexpr int kUnitLimit = 100;
 
-// Opens a file of the run under its unit number; the name field's trailing
-// blanks are not part of the name. A missing file is created empty. A FIFO
-// is read on the input unit and written on any other.
-void OpenFile(int unit, std::string_view nameField);
+// Whether a file is read or written; a FIFO is opened for that side only.
+enum class FileUse { kWritten, kRead };
+
+// Opens a file under its unit number; the name field's trailing blanks are
+// not part of the name. A missing file is created empty.
+void OpenFile(int unit, std::string_view nameField, FileUse use = FileUse::kWritten);
 // Writes out every buffered line of the console and the files.
 void FlushOutput();
 // Writes out and closes every open file (the end of the run); a line that

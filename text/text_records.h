@@ -69,7 +69,7 @@ std::vector<std::string> FormatRecord(const RecordLayout& layout,
 // Free-form write of text values to a unit (kConsoleUnit or an open file).
 void WriteFreeForm(int unit, std::initializer_list<std::string_view> texts);
 void WriteFreeForm(int unit, std::span<const std::string_view> texts);
-// Fixed-layout write: WriteRecord(kReportUnit, "(A7,F8.3,A22)", {"Lwl =", lwl, " ..."}).
+// Fixed-layout write: WriteRecord(unit, "(A7,F8.3,A22)", {"Lwl =", lwl, " ..."}).
 void WriteRecord(int unit, const RecordLayout& layout, std::initializer_list<RecordItem> items);
 void WriteRecord(int unit, const RecordLayout& layout, std::span<const RecordItem> items);
 

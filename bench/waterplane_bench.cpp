@@ -5,14 +5,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "entry/run_files.h"
 #include "hullform/hull_form_steps.h"
 #include "hullform/section_family.h"
 #include "hullform/waterplane_fit.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "model/records.h"
 #include "tests/case_loader.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -20,10 +22,10 @@ namespace {
 const std::string kExampleHull = std::string(MORVENDA_EXAMPLES_DIR) + "/MV01IN.TXT";
 const std::string kUSectionHull = std::string(MORVENDA_CASES_DIR) + "/case01/MV59IN.TXT";
 
-// Reads the hull and runs the steps before the waterplane fit, with the
-// report in a scratch folder. Returns false when the hull is not there or a
-// step fails.
-bool PrepareHull(const std::string& path) {
+// Reads the hull into records and runs the steps before the waterplane
+// fit, with the report in a scratch folder. Returns false when the hull is
+// not there or a step fails.
+bool PrepareHull(RunRecords& records, const std::string& path) {
   if (!std::filesystem::exists(path)) return false;
   static bool reportOpen = false;
   if (!reportOpen) {
@@ -33,39 +35,38 @@ bool PrepareHull(const std::string& path) {
     OpenFile(kReportUnit, "MVOut_bench.TXT");
     reportOpen = true;
   }
-  testing::LoadCaseRecords(path);
-  std::int32_t status = 0;
+  testing::LoadCaseRecords(records, path);
   HullFormProgress progress;
-  GenerateHullFormThrough(HullFormStep::kWaterplaneScales, progress, status);
-  return status == 0;
+  return GenerateHullFormThrough(records, HullFormStep::kWaterplaneScales, progress, kReportUnit) ==
+         HullStatus::kSuccess;
 }
 
 void BM_BuildSectionFamily(benchmark::State& state, const std::string& path) {
-  if (!PrepareHull(path)) {
+  const RunRecordsPointer records = MakeRunRecords();
+  if (!PrepareHull(*records, path)) {
     state.SkipWithError("hull not available");
     return;
   }
-  std::int32_t status = 0;
+  const SectionFamilyRecords family(*records);
+  WaterplaneFitRecord& fit = records->WaterplaneFit;
   bool noMatch = false;
-  FitWaterplane(status, noMatch);  // entry fields, and parameters of the solution
+  FitWaterplane(family, fit, noMatch);  // entry fields, and parameters of the solution
   for (auto _ : state) {
-    status = 0;
-    BuildSectionFamily(WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
-                       WaterplaneFit.WaterlineBreadth, status);
-    benchmark::DoNotOptimize(WaterplaneFit.AwlResidual);
+    benchmark::DoNotOptimize(BuildSectionFamily(family, fit));
+    benchmark::DoNotOptimize(fit.AwlResidual);
   }
 }
 
 void BM_FitWaterplane(benchmark::State& state, const std::string& path) {
-  if (!PrepareHull(path)) {
+  const RunRecordsPointer records = MakeRunRecords();
+  if (!PrepareHull(*records, path)) {
     state.SkipWithError("hull not available");
     return;
   }
+  const SectionFamilyRecords family(*records);
   for (auto _ : state) {
-    std::int32_t status = 0;
     bool noMatch = false;
-    FitWaterplane(status, noMatch);
-    benchmark::DoNotOptimize(status);
+    benchmark::DoNotOptimize(FitWaterplane(family, records->WaterplaneFit, noMatch));
   }
 }
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "run/text_records.h"
+#include "text/text_records.h"
 
 namespace morvenda::fuzz {
 namespace {

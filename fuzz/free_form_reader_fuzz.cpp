@@ -17,10 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "entry/input_file.h"
+#include "entry/run_files.h"
 #include "fuzz/fuzz_support.h"
-#include "run/input_file.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "model/records.h"
+#include "text/text_records.h"
 
 namespace morvenda::fuzz {
 namespace {
@@ -128,14 +129,14 @@ std::string RunReads(std::uint8_t mode, const std::vector<std::uint8_t>& ops,
   PutFile(FilePath(), content);
   std::string transcript;
   try {
-    OpenFile(kInputUnit, FilePath());
+    OpenFile(kInputUnit, FilePath(), FileUse::kRead);
     if ((mode & 0x10) != 0) {
-      ResetRecordsForTest();
+      HullParametersRecord hull{};
       std::string title;
       std::int32_t selector = 0;
       // The conversions may divide by a zero ratio: the run traps there, a
       // documented end; the reads themselves are checked in the other mode.
-      ReadInputFile(title, selector);
+      ReadInputFile(hull, title, selector);
       if (title.size() != 70) Finding("a title of " + std::to_string(title.size()) + " characters");
       transcript += "input file: [" + title + "] " + std::to_string(selector) + "\n";
     } else {

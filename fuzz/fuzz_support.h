@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "run/text_records.h"
 #include "tests/documented_messages.h"
+#include "text/text_records.h"
 
 namespace morvenda::fuzz {
 

@@ -5,8 +5,7 @@
 
 #include "hullform/hull_form.h"
 #include "hullform/station_breadths.h"
-#include "run/maths.h"
-#include "run/records.h"
+#include "numerics/checked_maths.h"
 
 namespace morvenda {
 namespace {
@@ -45,24 +44,29 @@ void AddInterval(const StationValues& s0, const StationValues& s1, HullSums& sum
 }
 
 // A fore station at its DWL point; its keel is its first coarse point.
-StationValues ForeStation(std::int32_t s, const StationBreadths& waterlineBreadth) {
-  return {.x = StationTable.StationX(s),
-          .zk = SectionOffsets.SectionZ(s - 20, s),
+StationValues ForeStation(const RunRecords& records, std::int32_t s,
+                          const StationBreadths& waterlineBreadth) {
+  const SectionIntegralsRecord& integrals = records.SectionIntegrals;
+  return {.x = records.StationTable.StationX(s),
+          .zk = records.SectionOffsets.SectionZ(s - 20, s),
           .wb = waterlineBreadth(s),
-          .g = SectionIntegrals.FineGirth(100, s),
-          .a = SectionIntegrals.FineArea(100, s),
-          .m = SectionIntegrals.FineMomentZ(100, s)};
+          .g = integrals.FineGirth(100, s),
+          .a = integrals.FineArea(100, s),
+          .m = integrals.FineMomentZ(100, s)};
 }
 
 // Girth table, section points and underwater values of aft station s.
-StationValues BuildAftStation(std::int32_t s, const StationBreadths& waterlineBreadth) {
-  const auto& fineY = FineSections.FineY;
-  const auto& fineZ = FineSections.FineZ;
-  auto& girth = SectionIntegrals.AftGirth;
-  const double T = MainSection.SectionTcb;
-  const double H = StationTable.TransomHeight;
-  const double S = StationTable.SectionScale(s);
-  const double B = StationTable.BreadthFactor(s);
+StationValues BuildAftStation(RunRecords& records, std::int32_t s,
+                              const StationBreadths& waterlineBreadth) {
+  StationTableRecord& stations = records.StationTable;
+  const FineSectionsRecord& fine = records.FineSections;
+  const auto& fineY = fine.FineY;
+  const auto& fineZ = fine.FineZ;
+  auto& girth = records.SectionIntegrals.AftGirth;
+  const double T = records.MainSection.SectionTcb;
+  const double H = stations.TransomHeight;
+  const double S = stations.SectionScale(s);
+  const double B = stations.BreadthFactor(s);
 
   girth(0, s) = 0.0;
   for (std::int32_t i = 1; i <= 150; ++i) {
@@ -71,42 +75,46 @@ StationValues BuildAftStation(std::int32_t s, const StationBreadths& waterlineBr
     girth(i, s) = girth(i - 1, s) + S * maths::Sqrt(dz * dz + dy * dy);
   }
 
-  BuildScaledStationPoints(s, S, B, false);
+  BuildScaledStationPoints(records.HullParameters, records.MainSection, fine, stations,
+                           records.SectionOffsets, s, S, B, false);
 
   // The depth in station 20 whose image lies on the DWL.
   const double L = H / S - H;
   double g = 0.0;
   double m = 0.0;
   if (L >= T) {
-    StationTable.SectionArea(s) = 0.0;
+    stations.SectionArea(s) = 0.0;
   } else {
     std::int32_t i = 0;
     double q = 0.0;
-    LocateMainSectionDepth(L, 20, i, q);
-    const auto& area = SectionIntegrals.FineArea;
-    const auto& moment = SectionIntegrals.FineMomentZ;
+    LocateMainSectionDepth(fine, L, 20, i, q);
+    const auto& area = records.SectionIntegrals.FineArea;
+    const auto& moment = records.SectionIntegrals.FineMomentZ;
     g = girth(i, s) + (girth(i + 1, s) - girth(i, s)) * q;
     const double a20 = area(i, 20) + (area(i + 1, 20) - area(i, 20)) * q;
     const double m20 = moment(i, 20) + (moment(i + 1, 20) - moment(i, 20)) * q;
-    StationTable.SectionArea(s) = StationTable.SectionScaleSq(s) * B * a20;
-    m = StationTable.SectionScaleSq(s) * S * B * m20;
+    stations.SectionArea(s) = stations.SectionScaleSq(s) * B * a20;
+    m = stations.SectionScaleSq(s) * S * B * m20;
   }
-  return {.x = StationTable.StationX(s),
-          .zk = SpacingTables.KeelDepth(s),
+  return {.x = stations.StationX(s),
+          .zk = records.SpacingTables.KeelDepth(s),
           .wb = waterlineBreadth(s),
           .g = g,
-          .a = StationTable.SectionArea(s),
+          .a = stations.SectionArea(s),
           .m = m};
 }
 
 }  // namespace
 
-void BuildScaledStationPoints(std::int32_t s, double S, double B, bool keelAboveDeckEmpty) {
-  auto& sectionY = SectionOffsets.SectionY;
-  auto& sectionZ = SectionOffsets.SectionZ;
-  const double T = MainSection.SectionTcb;
-  const double H = StationTable.TransomHeight;
-  const double deck = MainSection.DeckDepth;
+void BuildScaledStationPoints(const HullParametersRecord& hull, const MainSectionRecord& section,
+                              const FineSectionsRecord& fine, StationTableRecord& stations,
+                              SectionOffsetsRecord& offsets, std::int32_t s, double S, double B,
+                              bool keelAboveDeckEmpty) {
+  auto& sectionY = offsets.SectionY;
+  auto& sectionZ = offsets.SectionZ;
+  const double T = section.SectionTcb;
+  const double H = stations.TransomHeight;
+  const double deck = section.DeckDepth;
 
   const auto image = [&](std::int32_t k) {
     sectionY(k, s) = S * B * sectionY(k, 20);
@@ -119,9 +127,9 @@ void BuildScaledStationPoints(std::int32_t s, double S, double B, bool keelAbove
     }
   };
 
-  if (!(HullParameters.SternInput > 1.0)) {
+  if (!(hull.SternInput > 1.0)) {
     for (std::int32_t k = 0; k <= 30; ++k) image(k);
-    StationTable.LastPoint(s) = 30;
+    stations.LastPoint(s) = 30;
     return;
   }
 
@@ -132,56 +140,58 @@ void BuildScaledStationPoints(std::int32_t s, double S, double B, bool keelAbove
     sectionY(1, s) = 0.0;
     sectionZ(1, s) = deck;
     repeatFrom(1);
-    StationTable.LastPoint(s) = 0;
+    stations.LastPoint(s) = 0;
     return;
   }
   std::int32_t i = 0;
   double q = 0.0;
-  LocateMainSectionDepth(Ld, 20, i, q);
+  LocateMainSectionDepth(fine, Ld, 20, i, q);
   const std::int32_t j = i / 5;
-  const auto& fineY = FineSections.FineY;
+  const auto& fineY = fine.FineY;
   const double yc = fineY(i, 20) + (fineY(i + 1, 20) - fineY(i, 20)) * q;
   for (std::int32_t k = 0; k <= j; ++k) image(k);
   sectionY(j + 1, s) = S * B * yc;
   sectionZ(j + 1, s) = deck;
   repeatFrom(j + 1);
-  StationTable.LastPoint(s) = j + 1;
+  stations.LastPoint(s) = j + 1;
 }
 
-void BuildAftStationsAndHydrostatics(StationBreadths& waterlineBreadth) {
+void BuildAftStationsAndHydrostatics(RunRecords& records, const StationBreadths& waterlineBreadth) {
+  StationTableRecord& stations = records.StationTable;
+  HydrostaticResultsRecord& results = records.HydrostaticResults;
   HullSums sums;
 
   // Fore body: intervals 39/40 down to 20/21.
-  StationValues fore = ForeStation(40, waterlineBreadth);
+  StationValues fore = ForeStation(records, 40, waterlineBreadth);
   for (std::int32_t s = 39; s >= 20; --s) {
-    const StationValues aft = ForeStation(s, waterlineBreadth);
+    const StationValues aft = ForeStation(records, s, waterlineBreadth);
     AddInterval(aft, fore, sums);
     fore = aft;
   }
-  HydrostaticResults.WettedSurface = sums.W;
-  HydrostaticResults.FrictionSurface = sums.F;
-  StationTable.SectionArea(20) = SectionIntegrals.FineArea(100, 20);
+  results.WettedSurface = sums.W;
+  results.FrictionSurface = sums.F;
+  stations.SectionArea(20) = records.SectionIntegrals.FineArea(100, 20);
 
   // Station 4 for the sums: its scale maps the keel of station 20 onto the DWL.
-  const double T = MainSection.SectionTcb;
-  const double H = StationTable.TransomHeight;
-  StationTable.SectionScale(4) = H / (T + H);
-  StationTable.SectionScaleSq(4) = StationTable.SectionScale(4) * StationTable.SectionScale(4);
-  StationTable.BreadthFactor(4) = 1.0 + WaterplaneFit.WaterplaneParam2;
+  const double T = records.MainSection.SectionTcb;
+  const double H = stations.TransomHeight;
+  stations.SectionScale(4) = H / (T + H);
+  stations.SectionScaleSq(4) = stations.SectionScale(4) * stations.SectionScale(4);
+  stations.BreadthFactor(4) = 1.0 + records.WaterplaneFit.WaterplaneParam2;
 
   // Aft body: intervals 19/20 down to 4/5; station 20, where the fore body
   // ended, keeps its fine values but takes its keel depth from the aft table.
-  fore.zk = SpacingTables.KeelDepth(20);
+  fore.zk = records.SpacingTables.KeelDepth(20);
   for (std::int32_t s = 19; s >= 4; --s) {
-    const StationValues aft = BuildAftStation(s, waterlineBreadth);
+    const StationValues aft = BuildAftStation(records, s, waterlineBreadth);
     AddInterval(aft, fore, sums);
     fore = aft;
   }
 
-  HydrostaticResults.WettedSurface = sums.W;
-  HydrostaticResults.FrictionSurface = sums.F;
-  HydrostaticResults.VCB = sums.M / sums.V;
-  HydrostaticResults.BM = ((2.0 * sums.I) / 3.0) / sums.V;
+  results.WettedSurface = sums.W;
+  results.FrictionSurface = sums.F;
+  results.VCB = sums.M / sums.V;
+  results.BM = ((2.0 * sums.I) / 3.0) / sums.V;
 }
 
 }  // namespace morvenda

@@ -6,13 +6,15 @@
 #include <cstdint>
 
 #include "hullform/station_breadths.h"
+#include "model/records.h"
 
 namespace morvenda {
 
 // The sums over stations 40 down to 20, the aft stations 19..4 with their
 // 31-point sections and their part of the sums, then the results (BM, VCB,
-// wetted and friction surface).
-void BuildAftStationsAndHydrostatics(StationBreadths& waterlineBreadth);
+// wetted and friction surface). Writes the stations' values, the sections,
+// the aft girths and the results; reads the rest but the area curve.
+void BuildAftStationsAndHydrostatics(RunRecords& records, const StationBreadths& waterlineBreadth);
 
 // The 31-point section of an aft or overhang station s as an image of the
 // main section: depths scaled by S about the point TransomHeight above the
@@ -21,6 +23,9 @@ void BuildAftStationsAndHydrostatics(StationBreadths& waterlineBreadth);
 // the cut point sits at DeckDepth and the points after it repeat it. With
 // keelAboveDeckEmpty, a station whose keel lies at or above the deck keeps
 // only its keel point and the deck point on the centre plane (LastPoint 0).
-void BuildScaledStationPoints(std::int32_t s, double S, double B, bool keelAboveDeckEmpty);
+void BuildScaledStationPoints(const HullParametersRecord& hull, const MainSectionRecord& section,
+                              const FineSectionsRecord& fine, StationTableRecord& stations,
+                              SectionOffsetsRecord& offsets, std::int32_t s, double S, double B,
+                              bool keelAboveDeckEmpty);
 
 }  // namespace morvenda

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/brent.h"
 #include "hullform/full_form_curve.h"
-#include "run/fatal.h"
-#include "run/maths.h"
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/brent.h"
+#include "numerics/checked_maths.h"
+#include "platform/floating_point_check.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 
@@ -25,9 +25,9 @@ double AreaMoment(double X, double v, double s0) {
 
 // Extremum of y'(x) = x (2v + 3c x) besides x = 0, for one body with cubic
 // coefficient c. With c = 0, y = s0 + v x^2 has no other extremum.
-bool ExtremumInside(double cubic, double lowerEnd, double upperEnd) {
+bool ExtremumInside(double quad, double cubic, double lowerEnd, double upperEnd) {
   if (cubic == 0.0) return false;
-  const double x = -(0.6666666666666666 * SectionalAreaCurve.SacQuad) / cubic;
+  const double x = -(0.6666666666666666 * quad) / cubic;
   return x > lowerEnd && x < upperEnd;
 }
 
@@ -37,90 +37,95 @@ void ReportAreaCurveFailure() {
 
 }  // namespace
 
-double EvaluatePolynomialAreaCurve(double x0) {
-  SectionalAreaCurve.X0 = x0;
-  SectionalAreaCurve.XAft = x0 - HullParameters.Lwl;
-  const double X0 = SectionalAreaCurve.X0;
-  const double XAft = SectionalAreaCurve.XAft;
-  const double s0 = SectionalAreaCurve.SacRoot;
+double EvaluatePolynomialAreaCurve(const HullParametersRecord& hull,
+                                   SectionalAreaCurveRecord& areaCurve, double x0) {
+  areaCurve.X0 = x0;
+  areaCurve.XAft = x0 - hull.Lwl;
+  const double X0 = areaCurve.X0;
+  const double XAft = areaCurve.XAft;
+  const double s0 = areaCurve.SacRoot;
   const double X0cube = (X0 * X0) * X0;
   const double XAftCube = (XAft * XAft) * XAft;
   const double P5 = ((X0 * X0) * (X0 * X0)) * X0 - ((XAft * XAft) * (XAft * XAft)) * XAft;
   const double p = 6.25 * s0 * (X0cube - XAftCube) / P5;
-  const double disc =
-      p * p - 105.0 * (0.6428571428571429 - HullParameters.CP) * (X0 - XAft) * (s0 * s0) / P5;
-  if (disc < 0.0) return HullParameters.Lwl;
+  const double disc = p * p - 105.0 * (0.6428571428571429 - hull.CP) * (X0 - XAft) * (s0 * s0) / P5;
+  if (disc < 0.0) return hull.Lwl;
   const double v = maths::Sqrt(disc) - p;
-  SectionalAreaCurve.SacQuad = v;
-  SectionalAreaCurve.SacCubicFwd = -s0 / X0cube - v / X0;
-  SectionalAreaCurve.SacCubicAft = -s0 / XAftCube - v / XAft;
-  SectionalAreaCurve.SacLcb =
-      (AreaMoment(X0, v, s0) - AreaMoment(XAft, v, s0)) / SectionalAreaCurve.HalfVolume;
-  return SectionalAreaCurve.SacLcb - XAft - 0.5 * HullParameters.Lwl - HullParameters.LCB;
+  areaCurve.SacQuad = v;
+  areaCurve.SacCubicFwd = -s0 / X0cube - v / X0;
+  areaCurve.SacCubicAft = -s0 / XAftCube - v / XAft;
+  areaCurve.SacLcb = (AreaMoment(X0, v, s0) - AreaMoment(XAft, v, s0)) / areaCurve.HalfVolume;
+  return areaCurve.SacLcb - XAft - 0.5 * hull.Lwl - hull.LCB;
 }
 
 namespace {
 
 // X0 between x1 and x2 where the polynomial curve's centroid lies at LCB.
-void FindMaxSectionPosition(double x1, double x2, double tol, std::int32_t maxit, double eps,
-                            std::int32_t& status) {
+HullStatus FindMaxSectionPosition(const HullParametersRecord& hull,
+                                  SectionalAreaCurveRecord& areaCurve, double x1, double x2,
+                                  double tol, std::int32_t maxit, double eps) {
+  const auto residual = [&hull, &areaCurve](double x0) {
+    return EvaluatePolynomialAreaCurve(hull, areaCurve, x0);
+  };
   double x0 = 0.0;
-  status = RootSearchStatus(
-      FindRootByBrent(EvaluatePolynomialAreaCurve, x1, x2, BrentWidening{}, tol, eps, maxit, x0),
-      status::kIterationLimit);
-  if (status != status::kSuccess) return;
-  EvaluatePolynomialAreaCurve(x0);
+  const HullStatus status =
+      RootSearchStatus(FindRootByBrent(residual, x1, x2, BrentWidening{}, tol, eps, maxit, x0),
+                       HullStatus::kIterationLimit);
+  if (status != HullStatus::kSuccess) return status;
+  EvaluatePolynomialAreaCurve(hull, areaCurve, x0);
+  return status;
 }
 
 }  // namespace
 
-void FitSectionalAreaCurve(double eps, std::int32_t& status) {
-  const double b = MainSection.HalfBwl;
-  const double T = MainSection.SectionTcb;
-  SectionalAreaCurve.HalfMaxArea = HullParameters.CM * b * T;
-  SectionalAreaCurve.HalfVolume =
-      HullParameters.Lwl * SectionalAreaCurve.HalfMaxArea * HullParameters.CP;
-  SectionalAreaCurve.SacRoot = maths::Sqrt(SectionalAreaCurve.HalfMaxArea);
+HullStatus FitSectionalAreaCurve(const HullParametersRecord& hull, const MainSectionRecord& section,
+                                 SectionalAreaCurveRecord& areaCurve, double eps) {
+  const double b = section.HalfBwl;
+  const double T = section.SectionTcb;
+  areaCurve.HalfMaxArea = hull.CM * b * T;
+  areaCurve.HalfVolume = hull.Lwl * areaCurve.HalfMaxArea * hull.CP;
+  areaCurve.SacRoot = maths::Sqrt(areaCurve.HalfMaxArea);
 
-  const double Lwl = HullParameters.Lwl;
-  FindMaxSectionPosition(0.2 * Lwl, 0.8 * Lwl, 1e-5, 200, eps, status);
-  if (status != status::kSuccess) {
+  const double Lwl = hull.Lwl;
+  HullStatus status = FindMaxSectionPosition(hull, areaCurve, 0.2 * Lwl, 0.8 * Lwl, 1e-5, 200, eps);
+  if (status != HullStatus::kSuccess) {
     ReportAreaCurveFailure();
-    return;
+    return status;
   }
 
-  if (SectionalAreaCurve.SacQuad > 0.0) {
+  if (areaCurve.SacQuad > 0.0) {
     // A positive quadratic coefficient: the hull is full, the full-form
     // curve takes over and the maximum section moves to its centroid.
-    SectionalAreaCurve.FullFormInUse = kTrue;
-    FitFullFormAreaCurve(0.0, 100.0, 1e-7, eps, status);
-    if (status == status::kNoBracket) FitFullFormAreaCurve(10.0, 10000.0, 1e-7, eps, status);
-    if (status != status::kSuccess) {
-      ReportAreaCurveFailure();
-      return;
+    areaCurve.FullFormInUse = kTrue;
+    status = FitFullFormAreaCurve(hull.CP, areaCurve, 0.0, 100.0, 1e-7, eps);
+    if (status == HullStatus::kNoBracket) {
+      status = FitFullFormAreaCurve(hull.CP, areaCurve, 10.0, 10000.0, 1e-7, eps);
     }
-    const double c = SectionalAreaCurve.FullFormCentroid;
-    SectionalAreaCurve.X0 = (0.5 * Lwl - HullParameters.LCB - c * Lwl) / (1.0 - 2.0 * c);
-    SectionalAreaCurve.XAft = SectionalAreaCurve.X0 - Lwl;
-    return;
+    if (status != HullStatus::kSuccess) {
+      ReportAreaCurveFailure();
+      return status;
+    }
+    const double c = areaCurve.FullFormCentroid;
+    areaCurve.X0 = (0.5 * Lwl - hull.LCB - c * Lwl) / (1.0 - 2.0 * c);
+    areaCurve.XAft = areaCurve.X0 - Lwl;
+    return status;
   }
 
   // Polynomial curve: its square root must not have an extremum inside
   // either body.
-  SectionalAreaCurve.FullFormInUse = kFalse;
+  areaCurve.FullFormInUse = kFalse;
   CheckFloatingPoint();
-  if (ExtremumInside(SectionalAreaCurve.SacCubicFwd, 0.0, SectionalAreaCurve.X0 - eps)) {
+  if (ExtremumInside(areaCurve.SacQuad, areaCurve.SacCubicFwd, 0.0, areaCurve.X0 - eps)) {
     WriteFreeForm(kConsoleUnit, {"CP too small"});
-    status = status::kCpTooSmallForebody;
     ReportAreaCurveFailure();
-    return;
+    return HullStatus::kCpTooSmallForebody;
   }
-  if (ExtremumInside(SectionalAreaCurve.SacCubicAft, SectionalAreaCurve.XAft + eps, 0.0)) {
+  if (ExtremumInside(areaCurve.SacQuad, areaCurve.SacCubicAft, areaCurve.XAft + eps, 0.0)) {
     WriteFreeForm(kConsoleUnit, {"CP too small"});
-    status = status::kCpTooSmallAfterbody;
     ReportAreaCurveFailure();
-    return;
+    return HullStatus::kCpTooSmallAfterbody;
   }
+  return status;
 }
 
 }  // namespace morvenda

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "run/records.h"
-#include "spline/rational_spline.h"
+#include "numerics/rational_spline.h"
 
 namespace morvenda {
 
-void BuildBowOverhangAndStem() {
-  auto& stationX = StationTable.StationX;
-  auto& fineY = FineSections.FineY;
-  auto& fineZ = FineSections.FineZ;
-  const auto& sectionY = SectionOffsets.SectionY;
+void BuildBowOverhangAndStem(const SectionOffsetsRecord& offsets, StationTableRecord& stations,
+                             FineSectionsRecord& fine) {
+  auto& stationX = stations.StationX;
+  auto& fineY = fine.FineY;
+  auto& fineZ = fine.FineZ;
+  const auto& sectionY = offsets.SectionY;
 
   const double X39 = stationX(39);
   const double X40 = stationX(40);
@@ -46,7 +46,7 @@ void BuildBowOverhangAndStem() {
     fineZ(i, 42) = fineZ(i, 41);
     fineY(i, 42) = 0.0;
   }
-  StationTable.BowFirstPoint = k0;
+  stations.BowFirstPoint = k0;
 
   // Stem depth on the centre plane: a spline of depth over half-breadth
   // through the five points above the crossing, extrapolated to 0. Without
@@ -63,7 +63,7 @@ void BuildBowOverhangAndStem() {
   std::int32_t fitStatus = 0;
   FitRationalSpline(5, xs, zs, coefficients, shapes, fitStatus);
   if (fitStatus != kSplineFitOk) {
-    StationTable.BowFirstPoint = 100;
+    stations.BowFirstPoint = 100;
   } else {
     double depth = 0.0;
     double slope = 0.0;
@@ -77,8 +77,8 @@ void BuildBowOverhangAndStem() {
   fineY(149, 42) = 0.1 * fineY(149, 41);
   fineY(150, 42) = 0.1 * fineY(150, 41);
 
-  auto& stemX = StationTable.StemX;
-  auto& stemZ = StationTable.StemZ;
+  auto& stemX = stations.StemX;
+  auto& stemZ = stations.StemZ;
   stemX(2) = X42;
   stemZ(2) = fineZ(150, 42);
   stemZ(1) = fineZ(149, 42);

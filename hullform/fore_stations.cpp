@@ -6,19 +6,18 @@
 #include "hullform/aft_stations.h"
 #include "hullform/bow.h"
 #include "hullform/main_section.h"
-#include "hullform/station_breadths.h"
 #include "hullform/stern.h"
-#include "run/maths.h"
-#include "run/records.h"
+#include "numerics/checked_maths.h"
 
 namespace morvenda {
 namespace {
 
 // Points 101..150 of station s from topsides curve `row` with frame value m.
-void BuildTopsidesFromCurve(int s, int row, double m) {
-  const double b = MainSection.HalfBwl;
-  const double T = MainSection.SectionTcb;
-  const auto [c1, c2, c3, c4, p] = ReadSectionCurve(row);
+void BuildTopsidesFromCurve(const MainSectionRecord& section, FineSectionsRecord& fine, int s,
+                            int row, double m) {
+  const double b = section.HalfBwl;
+  const double T = section.SectionTcb;
+  const auto [c1, c2, c3, c4, p] = ReadSectionCurve(section, row);
   for (int i = 1; i <= 50; ++i) {
     const double h = static_cast<double>(i) / 50.0;
     const double g = 1.0 - h;
@@ -26,8 +25,8 @@ void BuildTopsidesFromCurve(int s, int row, double m) {
     const double g3 = (g * g) * g;
     const double v =
         c1 * h + c2 * (1.0 - h) + c3 * h3 / (p * (1.0 - h) + 1.0) + c4 * g3 / (p * h + 1.0);
-    FineSections.FineZ(100 + i, s) = b * v + T * m * h;
-    FineSections.FineY(100 + i, s) = T * v + b * (1.0 - m * h);
+    fine.FineZ(100 + i, s) = b * v + T * m * h;
+    fine.FineY(100 + i, s) = T * v + b * (1.0 - m * h);
   }
 }
 
@@ -49,21 +48,23 @@ struct SectionWalk {
   }
 };
 
-void BuildForeStation(int s) {
-  auto& fineY = FineSections.FineY;
-  auto& fineZ = FineSections.FineZ;
-  auto& fineArea = SectionIntegrals.FineArea;
-  auto& fineGirth = SectionIntegrals.FineGirth;
-  auto& fineMoment = SectionIntegrals.FineMomentZ;
-  auto& sectionY = SectionOffsets.SectionY;
-  auto& sectionZ = SectionOffsets.SectionZ;
+void BuildForeStation(const MainSectionRecord& section, const StationTableRecord& stations,
+                      FineSectionsRecord& fine, SectionIntegralsRecord& integrals,
+                      SectionOffsetsRecord& offsets, int s) {
+  auto& fineY = fine.FineY;
+  auto& fineZ = fine.FineZ;
+  auto& fineArea = integrals.FineArea;
+  auto& fineGirth = integrals.FineGirth;
+  auto& fineMoment = integrals.FineMomentZ;
+  auto& sectionY = offsets.SectionY;
+  auto& sectionZ = offsets.SectionZ;
 
   const int j0 = 5 * (s - 20);
-  const double xRatio = StationTable.StationX(s) / StationTable.StationX(40);
+  const double xRatio = stations.StationX(s) / stations.StationX(40);
   const double W = xRatio * xRatio;
 
   sectionY(0, s) = 0.0;
-  sectionZ(0, s) = MainSection.SectionTcb;
+  sectionZ(0, s) = section.SectionTcb;
   fineGirth(0, s) = 0.0;
   fineMoment(0, s) = 0.0;
 
@@ -97,7 +98,7 @@ void BuildForeStation(int s) {
   walk = SectionWalk{fineY(100, s), fineZ(100, s), fineArea(100, s), fineGirth(100, s),
                      fineMoment(100, s)};
   const double yShift = fineY(j0, 20);
-  const double scale = StationTable.SectionScale(s);
+  const double scale = stations.SectionScale(s);
   for (int i = 101; i <= 150; ++i) {
     const double z = fineZ(i, 20) + (fineZ(i, 40) - fineZ(i, 20)) * W;
     const double y = (fineY(i, 20) - yShift + (fineY(i, 40) - fineY(i, 20)) * W) * scale;
@@ -116,24 +117,27 @@ void BuildForeStation(int s) {
 
 }  // namespace
 
-void BuildEndStationTopsides() {
-  BuildTopsidesFromCurve(20, 2, MainSection.MainTopsideFrame);
-  BuildTopsidesFromCurve(40, 3, MainSection.BowTopsideFrame);
+void BuildEndStationTopsides(const MainSectionRecord& section, FineSectionsRecord& fine) {
+  BuildTopsidesFromCurve(section, fine, 20, 2, section.MainTopsideFrame);
+  BuildTopsidesFromCurve(section, fine, 40, 3, section.BowTopsideFrame);
 }
 
-void BuildForeStationSections() {
+void BuildForeStationSections(const MainSectionRecord& section, const StationTableRecord& stations,
+                              FineSectionsRecord& fine, SectionIntegralsRecord& integrals,
+                              SectionOffsetsRecord& offsets) {
   // Station 40 comes last: every other station blends with its raw points.
-  for (int s = 20; s <= 40; ++s) BuildForeStation(s);
+  for (int s = 20; s <= 40; ++s) BuildForeStation(section, stations, fine, integrals, offsets, s);
 }
 
-void BuildStationsAndStern(StationBreadths& waterlineBreadth, bool autoTransom,
-                           std::int32_t& status) {
-  status = 0;
-  BuildEndStationTopsides();
-  BuildForeStationSections();
-  BuildBowOverhangAndStem();
-  BuildAftStationsAndHydrostatics(waterlineBreadth);
-  BuildSternAndOverhangStations(autoTransom, status);
+HullStatus BuildStationsAndStern(RunRecords& records, bool autoTransom) {
+  BuildEndStationTopsides(records.MainSection, records.FineSections);
+  BuildForeStationSections(records.MainSection, records.StationTable, records.FineSections,
+                           records.SectionIntegrals, records.SectionOffsets);
+  BuildBowOverhangAndStem(records.SectionOffsets, records.StationTable, records.FineSections);
+  BuildAftStationsAndHydrostatics(records, records.WaterplaneFit.WaterlineBreadth);
+  return BuildSternAndOverhangStations(records.HullParameters, records.MainSection,
+                                       records.SectionalAreaCurve, records.FineSections,
+                                       records.StationTable, records.SectionOffsets, autoTransom);
 }
 
 }  // namespace morvenda

@@ -2,14 +2,12 @@
 
 #include <cstdint>
 
-#include "hullform/brent.h"
-#include "run/records.h"
-#include "run/status.h"
+#include "numerics/brent.h"
 
 namespace morvenda {
 
-double EvaluateFullFormAreaCurve(double a) {
-  SectionalAreaCurve.FullFormA = a;
+double EvaluateFullFormAreaCurve(double cp, SectionalAreaCurveRecord& areaCurve, double a) {
+  areaCurve.FullFormA = a;
   // Trapezoid rule on y^2 with 40 strips of 0.025; each strip's area is
   // taken at its midpoint for the centroid.
   auto y = [a](int i) {
@@ -26,18 +24,23 @@ double EvaluateFullFormAreaCurve(double a) {
     moment = moment + strip * (2 * i + 1) * 0.0125;
     yLeft = yRight;
   }
-  SectionalAreaCurve.FullFormArea = area;
-  SectionalAreaCurve.FullFormCentroid = moment / area;
-  return SectionalAreaCurve.FullFormArea - HullParameters.CP;
+  areaCurve.FullFormArea = area;
+  areaCurve.FullFormCentroid = moment / area;
+  return areaCurve.FullFormArea - cp;
 }
 
-void FitFullFormAreaCurve(double aLo, double aHi, double tol, double eps, std::int32_t& status) {
+HullStatus FitFullFormAreaCurve(double cp, SectionalAreaCurveRecord& areaCurve, double aLo,
+                                double aHi, double tol, double eps) {
+  const auto residual = [cp, &areaCurve](double a) {
+    return EvaluateFullFormAreaCurve(cp, areaCurve, a);
+  };
   double a = 0.0;
-  status = RootSearchStatus(
-      FindRootByBrent(EvaluateFullFormAreaCurve, aLo, aHi, BrentWidening{}, tol, eps, 1000, a),
-      status::kIterationLimit);
-  if (status != status::kSuccess) return;
-  EvaluateFullFormAreaCurve(a);
+  const HullStatus status =
+      RootSearchStatus(FindRootByBrent(residual, aLo, aHi, BrentWidening{}, tol, eps, 1000, a),
+                       HullStatus::kIterationLimit);
+  if (status != HullStatus::kSuccess) return status;
+  EvaluateFullFormAreaCurve(cp, areaCurve, a);
+  return status;
 }
 
 }  // namespace morvenda

@@ -5,16 +5,18 @@
 // (1), with the half section area HalfMaxArea y^2. Its parameter a is fitted
 // so that the area of y^2 over the run equals CP.
 
-#include <cstdint>
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 
 // The parameter a in [aLo, aHi] (status 1 without a bracket, 101 without
 // convergence), with the curve's area and centroid.
-void FitFullFormAreaCurve(double aLo, double aHi, double tol, double eps, std::int32_t& status);
+HullStatus FitFullFormAreaCurve(double cp, SectionalAreaCurveRecord& areaCurve, double aLo,
+                                double aHi, double tol, double eps);
 
 // For tests: area and centroid of the curve with parameter a; returns the
-// area less CP.
-double EvaluateFullFormAreaCurve(double a);
+// area less cp.
+double EvaluateFullFormAreaCurve(double cp, SectionalAreaCurveRecord& areaCurve, double a);
 
 }  // namespace morvenda

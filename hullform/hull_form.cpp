@@ -13,120 +13,125 @@
 #include "hullform/fore_stations.h"
 #include "hullform/hull_form_steps.h"
 #include "hullform/main_section.h"
-#include "hullform/station_breadths.h"
+#include "hullform/section_family.h"
 #include "hullform/topsides.h"
 #include "hullform/waterplane_fit.h"
-#include "run/fatal.h"
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "platform/floating_point_check.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 
 namespace {
 
-void SetWaterplaneScales() {
-  WaterplaneFit.WaterplaneScale1 = 0.4;
-  WaterplaneFit.WaterplaneScale2 = 1.0 / (3.5 + HullParameters.SternInput);
+void SetWaterplaneScales(const HullParametersRecord& hull, WaterplaneFitRecord& fit) {
+  fit.WaterplaneScale1 = 0.4;
+  fit.WaterplaneScale2 = 1.0 / (3.5 + hull.SternInput);
 }
 
-// One step of the generation, by its name; the transom step hands
-// AutoTransom on to the last step in progress.
-void RunHullFormStep(HullFormStep step, HullFormProgress& progress, std::int32_t& status) {
+// One step of the generation, by its name, with the status so far 0; the
+// transom step hands AutoTransom on to the last step in progress.
+HullStatus RunHullFormStep(RunRecords& records, HullFormStep step, HullFormProgress& progress,
+                           int reportUnit) {
+  const HullParametersRecord& hull = records.HullParameters;
   switch (step) {
     case HullFormStep::kMainSection:
-      FitMainSection(status);
-      break;
+      return FitMainSection(hull, records.MainSection, reportUnit);
     case HullFormStep::kAreaCurve:
-      FitSectionalAreaCurve(HullParameters.RoundoffEps, status);
-      break;
+      return FitSectionalAreaCurve(hull, records.MainSection, records.SectionalAreaCurve,
+                                   hull.RoundoffEps);
     case HullFormStep::kDeckValues:
-      SetDeckValues(status);
-      break;
+      return SetDeckValues(hull, records.MainSection);
     case HullFormStep::kTransom:
-      progress.autoTransom = SetTransomHeight();
-      break;
+      progress.autoTransom = SetTransomHeight(hull, records.MainSection, records.StationTable);
+      return HullStatus::kSuccess;
     case HullFormStep::kWaterplaneScales:
-      SetWaterplaneScales();
-      break;
+      SetWaterplaneScales(hull, records.WaterplaneFit);
+      return HullStatus::kSuccess;
     case HullFormStep::kWaterplaneFit: {
       bool waterplaneNoMatch = false;
-      FitWaterplane(status, waterplaneNoMatch);
-      ReportWaterplaneFit(waterplaneNoMatch, status);
-      break;
+      const HullStatus status =
+          FitWaterplane(SectionFamilyRecords(records), records.WaterplaneFit, waterplaneNoMatch);
+      return ReportWaterplaneFit(hull, records.WaterplaneFit, waterplaneNoMatch, status);
     }
     case HullFormStep::kTopsides:
-      FitTopsides(status);
-      break;
-    case HullFormStep::kStationsAndStern:
-      BuildStationsAndStern(WaterplaneFit.WaterlineBreadth, progress.autoTransom, status);
+      return FitTopsides(hull, records.StationTable, records.MainSection, reportUnit);
+    case HullFormStep::kStationsAndStern: {
+      const HullStatus status = BuildStationsAndStern(records, progress.autoTransom);
       CheckFloatingPoint();
-      if (status != status::kSuccess) {
+      if (status != HullStatus::kSuccess) {
         WriteFreeForm(kConsoleUnit, {"Fairing at stern impossible"});
       }
-      break;
+      return status;
+    }
     case HullFormStep::kDone:
       break;
   }
+  return HullStatus::kSuccess;
 }
 
 }  // namespace
 
-void SetDeckValues(std::int32_t& status) {
-  MainSection.HalfBdeck = 0.5 * HullParameters.Bdeck;
-  MainSection.DeckDepth = HullParameters.Tcb - HullParameters.D;
+HullStatus SetDeckValues(const HullParametersRecord& hull, MainSectionRecord& section) {
+  section.HalfBdeck = 0.5 * hull.Bdeck;
+  section.DeckDepth = hull.Tcb - hull.D;
   CheckFloatingPoint();
-  if (MainSection.DeckDepth >= 0.0) {
+  if (section.DeckDepth >= 0.0) {
     WriteFreeForm(kConsoleUnit, {});
     WriteFreeForm(kConsoleUnit, {"Draft can not be greater than depth!"});
-    status = status::kDraftNotBelowDepth;
+    return HullStatus::kDraftNotBelowDepth;
   }
+  return HullStatus::kSuccess;
 }
 
-bool SetTransomHeight() {
-  const double deckDepth = MainSection.DeckDepth;
-  const double stern = HullParameters.SternInput;
-  if (std::fabs(HullParameters.TransomInput - 999.0) < 1e-5) {
+bool SetTransomHeight(const HullParametersRecord& hull, const MainSectionRecord& section,
+                      StationTableRecord& stations) {
+  const double deckDepth = section.DeckDepth;
+  const double stern = hull.SternInput;
+  if (std::fabs(hull.TransomInput - 999.0) < 1e-5) {
     // Automatic transom: the aft stations are scaled about a point at least
     // half the freeboard above the waterline.
-    StationTable.TransomHeight = -std::max(stern, 0.5) * deckDepth;
+    stations.TransomHeight = -std::max(stern, 0.5) * deckDepth;
     return true;
   }
   // Height of the transom point above the waterline; the stern control
   // moves the centre from there (0) to the deck (1).
-  const double h = HullParameters.TOH * HullParameters.TransomInput * HullParameters.Lwl;
-  StationTable.TransomHeight = h - (deckDepth + h) * stern;
+  const double h = hull.TOH * hull.TransomInput * hull.Lwl;
+  stations.TransomHeight = h - (deckDepth + h) * stern;
   return false;
 }
 
-void ReportWaterplaneFit(bool waterplaneNoMatch, std::int32_t& status) {
-  if (status == status::kSuccess && !waterplaneNoMatch) return;
+HullStatus ReportWaterplaneFit(const HullParametersRecord& hull, const WaterplaneFitRecord& fit,
+                               bool waterplaneNoMatch, HullStatus solverStatus) {
+  if (solverStatus == HullStatus::kSuccess && !waterplaneNoMatch) return solverStatus;
   WriteFreeForm(kConsoleUnit, {});
   WriteFreeForm(kConsoleUnit, {"Unable to match given waterplane area"});
-  if (!waterplaneNoMatch) return;
+  if (!waterplaneNoMatch) return solverStatus;
   // What the hull reached at the solver's last trial, in the input's terms.
   WriteRecord(kConsoleUnit, "(A26,F8.4)",
-              {" try input Awl / Vol^2/3 =", HullParameters.AwlCoef + WaterplaneFit.AwlResidual});
+              {" try input Awl / Vol^2/3 =", hull.AwlCoef + fit.AwlResidual});
   WriteRecord(kConsoleUnit, "(A26,F8.4)",
-              {" try input LCF/Lwl       =",
-               0.5 - HullParameters.LCF / HullParameters.Lwl - WaterplaneFit.LcfResidual});
-  status = status::kWaterplaneNoMatch;
+              {" try input LCF/Lwl       =", 0.5 - hull.LCF / hull.Lwl - fit.LcfResidual});
+  return HullStatus::kWaterplaneNoMatch;
 }
 
-void GenerateHullFormThrough(HullFormStep last, HullFormProgress& progress, std::int32_t& status) {
-  while (status == status::kSuccess && progress.next <= last &&
+HullStatus GenerateHullFormThrough(RunRecords& records, HullFormStep last,
+                                   HullFormProgress& progress, int reportUnit) {
+  while (progress.status == HullStatus::kSuccess && progress.next <= last &&
          progress.next != HullFormStep::kDone) {
     const HullFormStep step = progress.next;
     progress.next = static_cast<HullFormStep>(static_cast<int>(step) + 1);
-    RunHullFormStep(step, progress, status);
+    progress.status = RunHullFormStep(records, step, progress, reportUnit);
     // Where the processor cannot trap, a fault of the step ends the run here.
     CheckFloatingPoint();
   }
+  return progress.status;
 }
 
-void GenerateHullForm(std::int32_t& status) {
+HullStatus GenerateHullForm(RunRecords& records, int reportUnit) {
   HullFormProgress progress;
-  GenerateHullFormThrough(HullFormStep::kStationsAndStern, progress, status);
+  return GenerateHullFormThrough(records, HullFormStep::kStationsAndStern, progress, reportUnit);
 }
 
 }  // namespace morvenda

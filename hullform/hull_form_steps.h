@@ -5,7 +5,8 @@
 // where they look without repeating the order. The driver's own steps (deck
 // values, transom constant, waterplane messages) are public for tests.
 
-#include <cstdint>
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 
@@ -21,23 +22,29 @@ enum class HullFormStep {
   kDone,              // nothing left to run
 };
 
-// Where a generation stands between steps: the next step and what the
-// steps before it hand on besides the records.
+// Where a generation stands between steps: the next step, the status so
+// far and what the steps before it hand on besides the records.
 struct HullFormProgress {
   HullFormStep next = HullFormStep::kMainSection;
+  HullStatus status = HullStatus::kSuccess;
   bool autoTransom = false;  // from the transom step, for the last one
 };
 
 // Runs the steps from progress.next through `last`, each only while the
-// status is 0. GenerateHullForm runs them all from the start.
-void GenerateHullFormThrough(HullFormStep last, HullFormProgress& progress, std::int32_t& status);
+// status is 0, and returns the status. GenerateHullForm runs them all from
+// the start.
+HullStatus GenerateHullFormThrough(RunRecords& records, HullFormStep last,
+                                   HullFormProgress& progress, int reportUnit);
 
 // The driver's own steps, public for tests.
 // HalfBdeck, DeckDepth and the depth check (99).
-void SetDeckValues(std::int32_t& status);
+HullStatus SetDeckValues(const HullParametersRecord& hull, MainSectionRecord& section);
 // TransomHeight; returns AutoTransom.
-bool SetTransomHeight();
-// The waterplane solver's messages, and 999 when it found no match.
-void ReportWaterplaneFit(bool waterplaneNoMatch, std::int32_t& status);
+bool SetTransomHeight(const HullParametersRecord& hull, const MainSectionRecord& section,
+                      StationTableRecord& stations);
+// The waterplane solver's messages after it ended with solverStatus, and 999
+// when it found no match.
+HullStatus ReportWaterplaneFit(const HullParametersRecord& hull, const WaterplaneFitRecord& fit,
+                               bool waterplaneNoMatch, HullStatus solverStatus);
 
 }  // namespace morvenda

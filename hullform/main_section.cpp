@@ -3,62 +3,61 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/brent.h"
-#include "run/fatal.h"
-#include "run/maths.h"
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/brent.h"
+#include "numerics/checked_maths.h"
+#include "platform/floating_point_check.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 
 namespace {
 
 // Frame values of the main section that every section curve uses.
-void SetMainSectionFrame() {
-  MainSection.TanKeelAngle = std::tan(HullParameters.KeelAngle);
-  const double tD = std::tan(HullParameters.DwlAngle);
-  const double b = 0.5 * HullParameters.Bwl;
-  const double T = HullParameters.Tcb;
-  MainSection.DwlSlope = (b - T * tD) / (b * tD + T);
-  MainSection.KeelSlope = (T - MainSection.TanKeelAngle * b) / (MainSection.TanKeelAngle * T + b);
-  MainSection.DiagonalRatio = (b * b + T * T) / (b * T);
-  MainSection.HalfBwl = b;
-  MainSection.SectionTcb = T;
+void SetMainSectionFrame(const HullParametersRecord& hull, MainSectionRecord& section) {
+  section.TanKeelAngle = std::tan(hull.KeelAngle);
+  const double tD = std::tan(hull.DwlAngle);
+  const double b = 0.5 * hull.Bwl;
+  const double T = hull.Tcb;
+  section.DwlSlope = (b - T * tD) / (b * tD + T);
+  section.KeelSlope = (T - section.TanKeelAngle * b) / (section.TanKeelAngle * T + b);
+  section.DiagonalRatio = (b * b + T * T) / (b * T);
+  section.HalfBwl = b;
+  section.SectionTcb = T;
 }
 
 // Warnings for a section hollow at the keel or at the DWL: console first,
 // then an empty line and the same text in the report.
-void WarnOfConcaveEnds() {
-  const double k = MainSection.SectionCoef(1, 5);
-  const double c3 = MainSection.SectionCoef(1, 3);
-  const double c4 = MainSection.SectionCoef(1, 4);
+void WarnOfConcaveEnds(const MainSectionRecord& section, int reportUnit) {
+  const double k = section.SectionCoef(1, 5);
+  const double c3 = section.SectionCoef(1, 3);
+  const double c4 = section.SectionCoef(1, 4);
   const double Q = (3.0 + k) * k + 3.0;
   if (Q * c4 > 0.0) {
     WriteFreeForm(kConsoleUnit, {"Warning! main section concave at keel"});
-    WriteFreeForm(kReportUnit, {});
-    WriteFreeForm(kReportUnit, {"Warning! main section concave at keel"});
+    WriteFreeForm(reportUnit, {});
+    WriteFreeForm(reportUnit, {"Warning! main section concave at keel"});
   }
   if (Q * c3 > 0.0) {
     WriteFreeForm(kConsoleUnit, {"Warning! main section concave at DWL"});
-    WriteFreeForm(kReportUnit, {});
-    WriteFreeForm(kReportUnit, {"Warning! main section concave at DWL"});
+    WriteFreeForm(reportUnit, {});
+    WriteFreeForm(reportUnit, {"Warning! main section concave at DWL"});
   }
 }
 
 }  // namespace
 
-SectionCurve ReadSectionCurve(std::int32_t row) {
-  const auto& coef = MainSection.SectionCoef;
+SectionCurve ReadSectionCurve(const MainSectionRecord& section, std::int32_t row) {
+  const auto& coef = section.SectionCoef;
   return {coef(row, 1), coef(row, 2), coef(row, 3), coef(row, 4), coef(row, 5)};
 }
 
-void EvaluateMainSectionArea(double k, double& cm) {
+double EvaluateMainSectionArea(MainSectionRecord& section, double k) {
   // End slopes: c1 + d c2 = KeelSlope and d c1 + c2 = DwlSlope.
   const double d = 2.0 + k;
-  const double c1 =
-      MainSection.KeelSlope / (1.0 - d * d) - (d / (1.0 - d * d)) * MainSection.DwlSlope;
-  const double c2 = (MainSection.KeelSlope - c1) / d;
+  const double c1 = section.KeelSlope / (1.0 - d * d) - (d / (1.0 - d * d)) * section.DwlSlope;
+  const double c2 = (section.KeelSlope - c1) / d;
   const double c3 = -c1;
   const double c4 = -c2;
   // J(k) = integral of a^3 / (k (1 - a) + 1) over [0, 1], in closed form;
@@ -66,43 +65,43 @@ void EvaluateMainSectionArea(double k, double& cm) {
   const double g = ((1.0 + k) * (1.0 + k)) * (1.0 + k);
   const double L = maths::Log(1.0 + k);
   const double J = (g * L - ((1.8333333333333333 * k + 2.5) * k + 1.0) * k) / ((k * k) * (k * k));
-  cm = (c1 + c2) * MainSection.DiagonalRatio * (0.5 - J) + 0.5;
-  MainSection.SectionCoef(1, 1) = c1;
-  MainSection.SectionCoef(1, 2) = c2;
-  MainSection.SectionCoef(1, 3) = c3;
-  MainSection.SectionCoef(1, 4) = c4;
-  MainSection.SectionCoef(1, 5) = k;
+  const double cm = (c1 + c2) * section.DiagonalRatio * (0.5 - J) + 0.5;
+  section.SectionCoef(1, 1) = c1;
+  section.SectionCoef(1, 2) = c2;
+  section.SectionCoef(1, 3) = c3;
+  section.SectionCoef(1, 4) = c4;
+  section.SectionCoef(1, 5) = k;
+  return cm;
 }
 
-void FindMainSectionShape(double lower, double upper, double target, double tol, double eps,
-                          std::int32_t& status) {
-  auto residual = [target](double k) {
-    double cm = 0.0;
-    EvaluateMainSectionArea(k, cm);
+HullStatus FindMainSectionShape(MainSectionRecord& section, double lower, double upper,
+                                double target, double tol, double eps) {
+  auto residual = [&section, target](double k) {
+    const double cm = EvaluateMainSectionArea(section, k);
     return target - cm;
   };
   const BrentWidening widening{true, 5.0 * upper};
   double k = 0.0;
   const BrentOutcome outcome = FindRootByBrent(residual, lower, upper, widening, tol, eps, 1000, k);
-  // A converged search leaves the status as it came.
   CheckFloatingPoint();
   if (outcome != BrentOutcome::kConverged) {
-    status = RootSearchStatus(outcome, status::kNoConvergence);
-    return;
+    return RootSearchStatus(outcome, HullStatus::kNoConvergence);
   }
-  double cm = 0.0;
-  EvaluateMainSectionArea(k, cm);
-  if (k < 0.0) status = status::kNegativeShape;
+  EvaluateMainSectionArea(section, k);
+  return k < 0.0 ? HullStatus::kNegativeShape : HullStatus::kSuccess;
 }
 
-void FitMainSection(std::int32_t& status) {
-  SetMainSectionFrame();
-  FindMainSectionShape(1e-4, 20.0, HullParameters.CM, 1e-7, HullParameters.RoundoffEps, status);
-  if (status != status::kSuccess) {
+HullStatus FitMainSection(const HullParametersRecord& hull, MainSectionRecord& section,
+                          int reportUnit) {
+  SetMainSectionFrame(hull, section);
+  const HullStatus status =
+      FindMainSectionShape(section, 1e-4, 20.0, hull.CM, 1e-7, hull.RoundoffEps);
+  if (status != HullStatus::kSuccess) {
     WriteFreeForm(kConsoleUnit, {"Unable to determine main section for given", " parameters"});
-    return;
+    return status;
   }
-  WarnOfConcaveEnds();
+  WarnOfConcaveEnds(section, reportUnit);
+  return status;
 }
 
 }  // namespace morvenda

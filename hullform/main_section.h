@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "model/records.h"
+#include "model/status.h"
+
 namespace morvenda {
 
 // The coefficients SectionCoef(row, 1..5) of one curve of the main section:
@@ -18,16 +21,18 @@ struct SectionCurve {
   double c4;
   double p;
 };
-SectionCurve ReadSectionCurve(std::int32_t row);
+SectionCurve ReadSectionCurve(const MainSectionRecord& section, std::int32_t row);
 
 // Frame values, shape parameter (status 1, 2 or 3 with the console line when
-// there is none) and the concavity warnings.
-void FitMainSection(std::int32_t& status);
+// there is none) and the concavity warnings, which go to the console and
+// the report on reportUnit.
+HullStatus FitMainSection(const HullParametersRecord& hull, MainSectionRecord& section,
+                          int reportUnit);
 
-// For tests: the area coefficient cm of curve 1 with shape parameter k
+// For tests: the area coefficient of curve 1 with shape parameter k
 // (SectionCoef row 1 is written), and the search of k for a target.
-void EvaluateMainSectionArea(double k, double& cm);
-void FindMainSectionShape(double lower, double upper, double target, double tol, double eps,
-                          std::int32_t& status);
+double EvaluateMainSectionArea(MainSectionRecord& section, double k);
+HullStatus FindMainSectionShape(MainSectionRecord& section, double lower, double upper,
+                                double target, double tol, double eps);
 
 }  // namespace morvenda

@@ -9,12 +9,12 @@
 #include "hullform/main_section.h"
 #include "hullform/station_breadths.h"
 #include "hullform/station_placement.h"
-#include "run/fatal.h"
-#include "run/indexed_array.h"
-#include "run/maths.h"
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
+#include "model/indexed_array.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/checked_maths.h"
+#include "platform/floating_point_check.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 
@@ -22,15 +22,15 @@ namespace {
 
 // Station 20 at the fine points 1..100 of curve 1, with its cumulative half
 // area from the keel point (0, T).
-void BuildMainSectionPoints() {
-  const double b = MainSection.HalfBwl;
-  const double T = MainSection.SectionTcb;
-  const auto [c1, c2, c3, c4, p] = ReadSectionCurve(1);
-  auto& fineY = FineSections.FineY;
-  auto& fineZ = FineSections.FineZ;
-  auto& fineArea = SectionIntegrals.FineArea;
+void BuildMainSectionPoints(const SectionFamilyRecords& r) {
+  const double b = r.section.HalfBwl;
+  const double T = r.section.SectionTcb;
+  const auto [c1, c2, c3, c4, p] = ReadSectionCurve(r.section, 1);
+  auto& fineY = r.fine.FineY;
+  auto& fineZ = r.fine.FineZ;
+  auto& fineArea = r.integrals.FineArea;
   for (std::int32_t i = 1; i <= 99; ++i) {
-    const double a = SpacingTables.CosineSpacing(i);
+    const double a = r.spacing.CosineSpacing(i);
     const double u = 1.0 - a;
     const double l = c1 * a + c2 * (1.0 - a) + c3 * ((a * a) * a) / (p * (1.0 - a) + 1.0) +
                      c4 * ((u * u) * u) / (p * a + 1.0);
@@ -43,45 +43,45 @@ void BuildMainSectionPoints() {
   // The DWL point, with the exact half area of the main section.
   fineZ(100, 20) = 0.0;
   fineY(100, 20) = b;
-  fineArea(100, 20) = SectionalAreaCurve.HalfMaxArea;
-  StationTable.SectionArea(20) = SectionalAreaCurve.HalfMaxArea;
+  fineArea(100, 20) = r.areaCurve.HalfMaxArea;
+  r.stations.SectionArea(20) = r.areaCurve.HalfMaxArea;
 }
 
 // Points below the cut point j0 of a fore station: on the centre plane, at
 // station 20's depths.
-void ClearBelowCut(std::int32_t k, std::int32_t j0) {
+void ClearBelowCut(const SectionFamilyRecords& r, std::int32_t k, std::int32_t j0) {
   for (std::int32_t i = 0; i <= j0 - 1; ++i) {
-    FineSections.FineZ(i, k) = FineSections.FineZ(i, 20);
-    FineSections.FineY(i, k) = 0.0;
-    SectionIntegrals.FineArea(i, k) = 0.0;
+    r.fine.FineZ(i, k) = r.fine.FineZ(i, 20);
+    r.fine.FineY(i, k) = 0.0;
+    r.integrals.FineArea(i, k) = 0.0;
   }
 }
 
 // Half area of a fore station cut at j0, at point i before the breadth
 // scale: station 20's area above the cut less the strip inside Yj0.
-double CutArea(std::int32_t i, std::int32_t j0) {
-  const auto& fineY = FineSections.FineY;
-  const auto& fineZ = FineSections.FineZ;
-  const auto& fineArea = SectionIntegrals.FineArea;
+double CutArea(const SectionFamilyRecords& r, std::int32_t i, std::int32_t j0) {
+  const auto& fineY = r.fine.FineY;
+  const auto& fineZ = r.fine.FineZ;
+  const auto& fineArea = r.integrals.FineArea;
   return fineArea(i, 20) - fineArea(j0, 20) - fineY(j0, 20) * (fineZ(j0, 20) - fineZ(i, 20));
 }
 
 // Fore station k cut sharply at j0: station 20 shifted in by Yj0 and scaled
 // in breadth by S.
-void BuildPlainForeStation(std::int32_t k, std::int32_t j0, double S,
+void BuildPlainForeStation(const SectionFamilyRecords& r, std::int32_t k, std::int32_t j0, double S,
                            StationBreadths& waterlineBreadth) {
-  auto& fineY = FineSections.FineY;
-  auto& fineZ = FineSections.FineZ;
-  auto& fineArea = SectionIntegrals.FineArea;
+  auto& fineY = r.fine.FineY;
+  auto& fineZ = r.fine.FineZ;
+  auto& fineArea = r.integrals.FineArea;
   const double yj0 = fineY(j0, 20);
   for (std::int32_t i = j0; i <= 100; ++i) {
     fineZ(i, k) = fineZ(i, 20);
     fineY(i, k) = std::max(fineY(i, 20) - yj0, 0.0) * S;
-    fineArea(i, k) = S * CutArea(i, j0);
+    fineArea(i, k) = S * CutArea(r, i, j0);
   }
-  ClearBelowCut(k, j0);
+  ClearBelowCut(r, k, j0);
   waterlineBreadth(k) = 2.0 * fineY(100, k);
-  StationTable.SectionArea(k) = fineArea(100, k);
+  r.stations.SectionArea(k) = fineArea(100, k);
 }
 
 // The points of a U station from the DWL down to its cut point j0: at or
@@ -90,12 +90,12 @@ void BuildPlainForeStation(std::int32_t k, std::int32_t j0, double S,
 // onCurve(i, y, z, meanBreadth, depth) the curve point and the strip between
 // it and the point above.
 template <typename Plain, typename OnCurve>
-void WalkUStation(std::int32_t j0, const IndexedArray<double, 1, 7>& curve, Plain plain,
-                  OnCurve onCurve) {
-  const double b = MainSection.HalfBwl;
-  const double T = MainSection.SectionTcb;
-  const auto& fineY = FineSections.FineY;
-  const auto& fineZ = FineSections.FineZ;
+void WalkUStation(const SectionFamilyRecords& r, std::int32_t j0,
+                  const IndexedArray<double, 1, 7>& curve, Plain plain, OnCurve onCurve) {
+  const double b = r.section.HalfBwl;
+  const double T = r.section.SectionTcb;
+  const auto& fineY = r.fine.FineY;
+  const auto& fineZ = r.fine.FineZ;
   const double yj0 = fineY(j0, 20);
   const double zs = curve(7);
   const double t0 = curve(1);
@@ -108,7 +108,7 @@ void WalkUStation(std::int32_t j0, const IndexedArray<double, 1, 7>& curve, Plai
   double zp = 0.0;
   for (std::int32_t i = 100; i >= j0; --i) {
     if (fineZ(i, 20) <= zs) {
-      plain(i, CutArea(i, j0));
+      plain(i, CutArea(r, i, j0));
       continue;
     }
     if (!started) {
@@ -132,14 +132,14 @@ void WalkUStation(std::int32_t j0, const IndexedArray<double, 1, 7>& curve, Plai
 }
 
 // Fore station k with a U-shaped bottom on its U curve.
-void BuildUForeStation(std::int32_t k, std::int32_t j0, double S,
+void BuildUForeStation(const SectionFamilyRecords& r, std::int32_t k, std::int32_t j0, double S,
                        const IndexedArray<double, 1, 7>& curve, StationBreadths& waterlineBreadth) {
-  auto& fineY = FineSections.FineY;
-  auto& fineZ = FineSections.FineZ;
-  auto& fineArea = SectionIntegrals.FineArea;
+  auto& fineY = r.fine.FineY;
+  auto& fineZ = r.fine.FineZ;
+  auto& fineArea = r.integrals.FineArea;
   const double yj0 = fineY(j0, 20);
   WalkUStation(
-      j0, curve,
+      r, j0, curve,
       [&](std::int32_t i, double area) {
         fineZ(i, k) = fineZ(i, 20);
         fineY(i, k) = (fineY(i, 20) - yj0) * S;
@@ -153,38 +153,39 @@ void BuildUForeStation(std::int32_t k, std::int32_t j0, double S,
   // The keel point j0 carries area 0.
   const double keelArea = fineArea(j0, k);
   for (std::int32_t i = 100; i >= j0; --i) fineArea(i, k) = fineArea(i, k) - keelArea;
-  StationTable.SectionArea(k) = fineArea(100, k);
+  r.stations.SectionArea(k) = fineArea(100, k);
   waterlineBreadth(k) = 2.0 * fineY(100, k);
-  ClearBelowCut(k, j0);
+  ClearBelowCut(r, k, j0);
 }
 
 // Station 40, the forward end of the waterline: no breadth, no area.
-void BuildBowEndStation() {
+void BuildBowEndStation(const SectionFamilyRecords& r) {
   for (std::int32_t i = 0; i <= 100; ++i) {
-    FineSections.FineZ(i, 40) = FineSections.FineZ(i, 20);
-    FineSections.FineY(i, 40) = 0.0;
-    SectionIntegrals.FineArea(i, 40) = 0.0;
+    r.fine.FineZ(i, 40) = r.fine.FineZ(i, 20);
+    r.fine.FineY(i, 40) = 0.0;
+    r.integrals.FineArea(i, 40) = 0.0;
   }
-  StationTable.SectionArea(40) = 0.0;
+  r.stations.SectionArea(40) = 0.0;
 }
 
 // Breadth scale of a fore station for the trial parameter F.
-double ForeStationScale(const ForeStationParts& parts, double F) {
-  const double shrink = 1.0 - F * parts.cutBreadth / MainSection.HalfBwl;
+double ForeStationScale(const SectionFamilyRecords& r, const ForeStationParts& parts, double F) {
+  const double shrink = 1.0 - F * parts.cutBreadth / r.section.HalfBwl;
   return shrink * shrink;
 }
 
 // The plain cut at j0: the DWL breadth and half area before the scale.
-void KeepPlainCut(std::int32_t j0, ForeStationParts& parts) {
-  parts.dwlBreadth = std::max(FineSections.FineY(100, 20) - parts.cutBreadth, 0.0);
-  parts.area = CutArea(100, j0);
+void KeepPlainCut(const SectionFamilyRecords& r, std::int32_t j0, ForeStationParts& parts) {
+  parts.dwlBreadth = std::max(r.fine.FineY(100, 20) - parts.cutBreadth, 0.0);
+  parts.area = CutArea(r, 100, j0);
 }
 
 // The U bottom of station k: its DWL breadth and the steps of its half area,
 // the points of BuildUForeStation without the scale.
-void KeepUBottom(std::int32_t k, std::int32_t j0, ForeStationParts& parts) {
+void KeepUBottom(const SectionFamilyRecords& r, std::int32_t k, std::int32_t j0,
+                 ForeStationParts& parts) {
   const double yj0 = parts.cutBreadth;
-  parts.areaAbove = SectionIntegrals.FineArea(101, k);
+  parts.areaAbove = r.integrals.FineArea(101, k);
   std::int32_t n = 0;
   auto keep = [&](const AreaStep& step) {
     // A plain point that only a later plain point reads is not kept.
@@ -195,9 +196,9 @@ void KeepUBottom(std::int32_t k, std::int32_t j0, ForeStationParts& parts) {
     ++n;
   };
   WalkUStation(
-      j0, parts.curve,
+      r, j0, parts.curve,
       [&](std::int32_t i, double area) {
-        if (i == 100) parts.dwlBreadth = FineSections.FineY(100, 20) - yj0;
+        if (i == 100) parts.dwlBreadth = r.fine.FineY(100, 20) - yj0;
         keep({false, area, 0.0});
       },
       [&](std::int32_t i, double y, double, double meanBreadth, double depth) {
@@ -222,21 +223,22 @@ double UStationArea(const ForeStationParts& parts, double S) {
 
 // Aft stations 19..5: a uniform scale of station 20 about the point
 // TransomHeight above the DWL; the breadth factor is the trial's.
-void KeepAftStationScales(IndexedArray<AftStationParts, 5, 19>& aftParts) {
-  const double T = MainSection.SectionTcb;
-  const double th = StationTable.TransomHeight;
-  const auto& fineY = FineSections.FineY;
-  const auto& fineArea = SectionIntegrals.FineArea;
+void KeepAftStationScales(const SectionFamilyRecords& r,
+                          IndexedArray<AftStationParts, 5, 19>& aftParts) {
+  const double T = r.section.SectionTcb;
+  const double th = r.stations.TransomHeight;
+  const auto& fineY = r.fine.FineY;
+  const auto& fineArea = r.integrals.FineArea;
   for (std::int32_t k = 19; k >= 5; --k) {
     AftStationParts& parts = aftParts(k);
-    const double S = (th + SpacingTables.KeelDepth(k)) / (T + th);
-    StationTable.SectionScale(k) = S;
-    StationTable.SectionScaleSq(k) = S * S;
+    const double S = (th + r.spacing.KeelDepth(k)) / (T + th);
+    r.stations.SectionScale(k) = S;
+    r.stations.SectionScaleSq(k) = S * S;
     // The depth on station 20 that the scaling maps onto the DWL.
     const double zc = th / S - th;
     std::int32_t j = 0;
     double f = 0.0;
-    LocateMainSectionDepth(zc, 20, j, f);
+    LocateMainSectionDepth(r.fine, zc, 20, j, f);
     parts.area = S * S * (fineArea(j, 20) + f * (fineArea(j + 1, 20) - fineArea(j, 20)));
     parts.dwlBreadth = fineY(j, 20) + f * (fineY(j + 1, 20) - fineY(j, 20));
   }
@@ -244,95 +246,101 @@ void KeepAftStationScales(IndexedArray<AftStationParts, 5, 19>& aftParts) {
 
 }  // namespace
 
-void PrepareSectionFamily(SectionFamilyParts& family, std::int32_t& status) {
-  BuildMainSectionPoints();
-  const bool uSections = HullParameters.U_SEC > 1.0;
+HullStatus PrepareSectionFamily(const SectionFamilyRecords& records, SectionFamilyParts& family) {
+  BuildMainSectionPoints(records);
+  const bool uSections = records.hull.U_SEC > 1.0;
   for (std::int32_t k = 21; k <= 39; ++k) {
     const std::int32_t j0 = 5 * (k - 20);
     ForeStationParts& parts = family.fore(k);
-    parts.cutBreadth = FineSections.FineY(j0, 20);
+    parts.cutBreadth = records.fine.FineY(j0, 20);
     if (uSections) {
-      FitUSection(HullParameters.U_SEC, k, status);
-      if (status != status::kSuccess) return;
-      parts.curve = MainSection.USectionCurve;
-      KeepUBottom(k, j0, parts);
+      const HullStatus status = FitUSection(records.fine, records.section, records.hull.U_SEC, k);
+      if (status != HullStatus::kSuccess) return status;
+      parts.curve = records.section.USectionCurve;
+      KeepUBottom(records, k, j0, parts);
     } else {
-      KeepPlainCut(j0, parts);
+      KeepPlainCut(records, j0, parts);
     }
   }
-  BuildBowEndStation();
-  KeepAftStationScales(family.aft);
+  BuildBowEndStation(records);
+  KeepAftStationScales(records, family.aft);
+  return HullStatus::kSuccess;
 }
 
-void EvaluateSectionTrial(const SectionFamilyParts& family, double& awlResidual,
-                          double& lcfResidual, StationBreadths& waterlineBreadth,
-                          std::int32_t& status) {
-  const double F = WaterplaneFit.WaterplaneParam1;
-  StationTable.SectionScale(40) = (1.0 - F) * (1.0 - F);
-  const bool uSections = HullParameters.U_SEC > 1.0;
+HullStatus EvaluateSectionTrial(const SectionFamilyRecords& records,
+                                const SectionFamilyParts& family, double param1, double param2,
+                                double& awlResidual, double& lcfResidual,
+                                StationBreadths& waterlineBreadth) {
+  StationTableRecord& stations = records.stations;
+  const double F = param1;
+  stations.SectionScale(40) = (1.0 - F) * (1.0 - F);
+  const bool uSections = records.hull.U_SEC > 1.0;
   for (std::int32_t k = 21; k <= 39; ++k) {
     const ForeStationParts& parts = family.fore(k);
-    const double S = ForeStationScale(parts, F);
-    StationTable.SectionScale(k) = S;
+    const double S = ForeStationScale(records, parts, F);
+    stations.SectionScale(k) = S;
     waterlineBreadth(k) = 2.0 * (parts.dwlBreadth * S);
-    StationTable.SectionArea(k) = uSections ? UStationArea(parts, S) : S * parts.area;
+    stations.SectionArea(k) = uSections ? UStationArea(parts, S) : S * parts.area;
   }
 
-  const double q = WaterplaneFit.WaterplaneParam2;
-  const double halfMaxArea = SectionalAreaCurve.HalfMaxArea;
+  const double q = param2;
+  const double halfMaxArea = records.areaCurve.HalfMaxArea;
   for (std::int32_t k = 19; k >= 5; --k) {
     const AftStationParts& parts = family.aft(k);
     const double factor = (1.0 + q) * halfMaxArea / (q * parts.area + halfMaxArea);
-    StationTable.BreadthFactor(k) = factor;
-    StationTable.SectionArea(k) = parts.area * factor;
-    waterlineBreadth(k) = 2.0 * StationTable.SectionScale(k) * factor * parts.dwlBreadth;
+    stations.BreadthFactor(k) = factor;
+    stations.SectionArea(k) = parts.area * factor;
+    waterlineBreadth(k) = 2.0 * stations.SectionScale(k) * factor * parts.dwlBreadth;
   }
 
-  PlaceStationsAndResiduals(awlResidual, lcfResidual, waterlineBreadth, status);
+  return PlaceStationsAndResiduals(records.hull, records.areaCurve, stations, waterlineBreadth,
+                                   awlResidual, lcfResidual);
 }
 
-void BuildForeStationPoints(const SectionFamilyParts& family, StationBreadths& waterlineBreadth) {
-  const double F = WaterplaneFit.WaterplaneParam1;
-  const bool uSections = HullParameters.U_SEC > 1.0;
+void BuildForeStationPoints(const SectionFamilyRecords& records, const SectionFamilyParts& family,
+                            double param1, StationBreadths& waterlineBreadth) {
+  const double F = param1;
+  const bool uSections = records.hull.U_SEC > 1.0;
   for (std::int32_t k = 21; k <= 39; ++k) {
     const std::int32_t j0 = 5 * (k - 20);
-    const double S = ForeStationScale(family.fore(k), F);
+    const double S = ForeStationScale(records, family.fore(k), F);
     if (uSections) {
-      BuildUForeStation(k, j0, S, family.fore(k).curve, waterlineBreadth);
+      BuildUForeStation(records, k, j0, S, family.fore(k).curve, waterlineBreadth);
     } else {
-      BuildPlainForeStation(k, j0, S, waterlineBreadth);
+      BuildPlainForeStation(records, k, j0, S, waterlineBreadth);
     }
   }
 }
 
-void BuildSectionFamily(double& awlResidual, double& lcfResidual, StationBreadths& waterlineBreadth,
-                        std::int32_t& status) {
+HullStatus BuildSectionFamily(const SectionFamilyRecords& records, WaterplaneFitRecord& fit) {
   SectionFamilyParts family;
-  PrepareSectionFamily(family, status);
-  if (status != status::kSuccess) return;
-  EvaluateSectionTrial(family, awlResidual, lcfResidual, waterlineBreadth, status);
-  BuildForeStationPoints(family, waterlineBreadth);
+  HullStatus status = PrepareSectionFamily(records, family);
+  if (status != HullStatus::kSuccess) return status;
+  status = EvaluateSectionTrial(records, family, fit.WaterplaneParam1, fit.WaterplaneParam2,
+                                fit.AwlResidual, fit.LcfResidual, fit.WaterlineBreadth);
+  BuildForeStationPoints(records, family, fit.WaterplaneParam1, fit.WaterlineBreadth);
+  return status;
 }
 
-void FitUSection(double exponent, std::int32_t k, std::int32_t& status) {
-  const double b = MainSection.HalfBwl;
-  const double T = MainSection.SectionTcb;
-  const auto [c1, c2, c3, c4, p] = ReadSectionCurve(1);
+HullStatus FitUSection(const FineSectionsRecord& fine, MainSectionRecord& section, double exponent,
+                       std::int32_t k) {
+  const double b = section.HalfBwl;
+  const double T = section.SectionTcb;
+  const auto [c1, c2, c3, c4, p] = ReadSectionCurve(section, 1);
   const std::int32_t j0 = 5 * (k - 20);
-  const double yj0 = FineSections.FineY(j0, 20);
-  const double zj0 = FineSections.FineZ(j0, 20);
-  auto& curve = MainSection.USectionCurve;
+  const double yj0 = fine.FineY(j0, 20);
+  const double zj0 = fine.FineZ(j0, 20);
+  auto& curve = section.USectionCurve;
 
   // Start of the U part on the main section, above the cut point.
   const double z0 = T * maths::Pow(zj0 / T, exponent);
   std::int32_t j = 0;
   double f = 0.0;
-  LocateMainSectionDepth(z0, k, j, f);
-  const double y0 =
-      FineSections.FineY(j, 20) + f * (FineSections.FineY(j + 1, 20) - FineSections.FineY(j, 20));
+  LocateMainSectionDepth(fine, z0, k, j, f);
+  const double y0 = fine.FineY(j, 20) + f * (fine.FineY(j + 1, 20) - fine.FineY(j, 20));
 
   // Value, slope and second derivative of curve 1 there, in t.
-  const double t0 = ((b - y0) * b + z0 * T) / MainSection.DiagonalSq;
+  const double t0 = ((b - y0) * b + z0 * T) / section.DiagonalSq;
   const double u0 = 1.0 - t0;
   const double R1 = u0 / (p * t0 + 1.0);
   const double R2 = t0 / (p * u0 + 1.0);
@@ -352,8 +360,7 @@ void FitUSection(double exponent, std::int32_t k, std::int32_t& status) {
   CheckFloatingPoint();
   if (disc < 0.0) {
     WriteFreeForm(kConsoleUnit, {"Radius for U-section impossible"});
-    status = status::kUSectionImpossible;
-    return;
+    return HullStatus::kUSectionImpossible;
   }
   const double t1 = A + maths::Sqrt(disc);
   const double dt = t1 - t0;
@@ -363,10 +370,12 @@ void FitUSection(double exponent, std::int32_t k, std::int32_t& status) {
   curve(4) = l0 + 2.0 * q + d * dt;
   curve(5) = q;
   curve(6) = -(T / b + d) * dt / 3.0 - q;
+  return HullStatus::kSuccess;
 }
 
-void LocateMainSectionDepth(double z, std::int32_t k, std::int32_t& j, double& f) {
-  const auto& fineZ = FineSections.FineZ;
+void LocateMainSectionDepth(const FineSectionsRecord& fine, double z, std::int32_t k,
+                            std::int32_t& j, double& f) {
+  const auto& fineZ = fine.FineZ;
   std::int32_t lo = k > 20 ? 5 * k - 100 : 0;
   std::int32_t hi = 150;
   while (hi - lo > 1) {

@@ -19,7 +19,9 @@
 #include <cstdint>
 
 #include "hullform/station_breadths.h"
-#include "run/indexed_array.h"
+#include "model/indexed_array.h"
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 
@@ -57,30 +59,55 @@ struct SectionFamilyParts {
   IndexedArray<AftStationParts, 5, 19> aft;
 };
 
+// The records the section family reads and builds, besides the two
+// waterplane parameters: the hull's input, the spacing of the main
+// section's points and the area curve; the main section (its U curve is
+// written), the fine points and their integrals, and the stations.
+struct SectionFamilyRecords {
+  explicit SectionFamilyRecords(RunRecords& records)
+      : hull(records.HullParameters),
+        spacing(records.SpacingTables),
+        areaCurve(records.SectionalAreaCurve),
+        section(records.MainSection),
+        fine(records.FineSections),
+        integrals(records.SectionIntegrals),
+        stations(records.StationTable) {}
+
+  const HullParametersRecord& hull;
+  const SpacingTablesRecord& spacing;
+  const SectionalAreaCurveRecord& areaCurve;
+  MainSectionRecord& section;
+  FineSectionsRecord& fine;
+  SectionIntegralsRecord& integrals;
+  StationTableRecord& stations;
+};
+
 // Station 20's points and half areas, the U curves of the fore stations
 // (status 20 when one is impossible, returning at once), station 40 and the
 // scales of the aft stations; the parts of the fore and aft stations go into
 // family.
-void PrepareSectionFamily(SectionFamilyParts& family, std::int32_t& status);
+HullStatus PrepareSectionFamily(const SectionFamilyRecords& records, SectionFamilyParts& family);
 
-// One trial at the current WaterplaneParam1 and WaterplaneParam2: the scales,
+// One trial at the waterplane parameters param1 and param2: the scales,
 // breadth factors, DWL breadths and half areas of stations 5..39, then the
 // placement and the two residuals (status 131 when a station cannot be
-// placed).
-void EvaluateSectionTrial(const SectionFamilyParts& family, double& awlResidual,
-                          double& lcfResidual, StationBreadths& waterlineBreadth,
-                          std::int32_t& status);
+// placed, the residuals as they were).
+HullStatus EvaluateSectionTrial(const SectionFamilyRecords& records,
+                                const SectionFamilyParts& family, double param1, double param2,
+                                double& awlResidual, double& lcfResidual,
+                                StationBreadths& waterlineBreadth);
 
-// The fine points of fore stations 21..39 at the current WaterplaneParam1.
-void BuildForeStationPoints(const SectionFamilyParts& family, StationBreadths& waterlineBreadth);
+// The fine points of fore stations 21..39 at the waterplane parameter param1.
+void BuildForeStationPoints(const SectionFamilyRecords& records, const SectionFamilyParts& family,
+                            double param1, StationBreadths& waterlineBreadth);
 
-// For tests and the bench: the whole family at the current parameters,
-// prepared, tried and built in one call.
-void BuildSectionFamily(double& awlResidual, double& lcfResidual, StationBreadths& waterlineBreadth,
-                        std::int32_t& status);
+// For tests and the bench: the whole family at the parameters of fit,
+// prepared, tried and built in one call, the residuals and breadths into fit.
+HullStatus BuildSectionFamily(const SectionFamilyRecords& records, WaterplaneFitRecord& fit);
 
 // The U curve of fore station k into USectionCurve (status 20 when its radius
 // is impossible). Called by PrepareSectionFamily; public for tests.
-void FitUSection(double exponent, std::int32_t k, std::int32_t& status);
+HullStatus FitUSection(const FineSectionsRecord& fine, MainSectionRecord& section, double exponent,
+                       std::int32_t k);
 
 }  // namespace morvenda

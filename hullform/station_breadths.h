@@ -3,7 +3,7 @@
 // The full breadth at the DWL of each station 0..40, as the waterplane fit
 // leaves it in WaterlineBreadth and the later steps read it.
 
-#include "run/indexed_array.h"
+#include "model/indexed_array.h"
 
 namespace morvenda {
 

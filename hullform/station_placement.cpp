@@ -9,165 +9,88 @@
 #include <cstdint>
 
 #include "hullform/station_breadths.h"
-#include "run/fatal.h"
-#include "run/maths.h"
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/bracketed_newton.h"
+#include "numerics/checked_maths.h"
+#include "platform/floating_point_check.h"
 
 namespace morvenda {
 
 namespace {
 
-double CubicValue(double x, double c3, double c2, double c1, double c0, double target) {
-  return ((c3 * x + c2) * x + c1) * x + c0 - target;
-}
-
-double CubicSlope(double x, double c3, double c2, double c1) {
-  return (2.0 * c2 + 3.0 * c3 * x) * x + c1;
-}
-
 // Places station k between its neighbour x1 and the end of the waterline x2.
-void PlaceStation(std::int32_t k, double x1, double x2, bool fore, double xacc,
-                  std::int32_t& status) {
-  const double area = StationTable.SectionArea(k);
+HullStatus PlaceStation(const SectionalAreaCurveRecord& areaCurve, StationTableRecord& stations,
+                        std::int32_t k, double x1, double x2, bool fore, double xacc) {
+  const double area = stations.SectionArea(k);
   double c3 = 0.0;
   double c2 = 0.0;
   double c1 = 0.0;
   double c0 = 0.0;
   double target = 0.0;
-  if ((SectionalAreaCurve.FullFormInUse & 1) == 0) {
+  if ((areaCurve.FullFormInUse & 1) == 0) {
     // Root function of the polynomial curve: its square is the half area.
-    c3 = fore ? SectionalAreaCurve.SacCubicFwd : SectionalAreaCurve.SacCubicAft;
-    c2 = SectionalAreaCurve.SacQuad;
+    c3 = fore ? areaCurve.SacCubicFwd : areaCurve.SacCubicAft;
+    c2 = areaCurve.SacQuad;
     c1 = 0.0;
-    c0 = SectionalAreaCurve.SacRoot;
+    c0 = areaCurve.SacRoot;
     target = maths::Sqrt(area);
   } else {
     // Full-form curve y(u) = r with u = x/R, multiplied out by R^3.
-    const double R = fore ? SectionalAreaCurve.X0 : SectionalAreaCurve.XAft;
-    const double a = SectionalAreaCurve.FullFormA;
-    const double r = maths::Sqrt(area) / SectionalAreaCurve.SacRoot;
+    const double R = fore ? areaCurve.X0 : areaCurve.XAft;
+    const double a = areaCurve.FullFormA;
+    const double r = maths::Sqrt(area) / areaCurve.SacRoot;
     c3 = 1.0;
     c2 = 0.0;
     c1 = a * (R * R) * (1.0 - r);
     c0 = -(a + 1.0) * ((R * R) * R) * (1.0 - r);
     target = 0.0;
   }
-  SolveCubicInBracket(x1, x2, StationTable.StationX(k), c3, c2, c1, c0, target, xacc, status);
+  const bool placed =
+      SolveCubicInBracket(x1, x2, stations.StationX(k), c3, c2, c1, c0, target, xacc);
+  return placed ? HullStatus::kSuccess : HullStatus::kStationPlacementFailed;
 }
 
 }  // namespace
 
-void SolveCubicInBracket(double x1, double x2, double& root, double c3, double c2, double c1,
-                         double c0, double target, double xacc, std::int32_t& status) {
-  const double f1 = CubicValue(x1, c3, c2, c1, c0, target);
-  if (f1 == 0.0) {
-    root = x1;
-    status = status::kSuccess;
-    return;
-  }
-  // Widen the far end outward until the root is bracketed, five times at most.
-  std::int32_t widenings = 0;
-  while (true) {
-    const double f2 = CubicValue(x2, c3, c2, c1, c0, target);
-    if (f2 == 0.0) {
-      root = x2;
-      status = status::kSuccess;
-      return;
-    }
-    if (f1 * f2 <= 0.0) break;
-    if (widenings == 5) {
-      CheckFloatingPoint();
-      root = x2;
-      status = status::kStationPlacementFailed;
-      return;
-    }
-    x2 = 1.001 * x2;
-    ++widenings;
-  }
-
-  // Newton steps kept inside the bracket, bisection where they would leave it.
-  double xl = x2;
-  double xh = x1;
-  if (f1 < 0.0) {
-    xl = x1;
-    xh = x2;
-  }
-  double rts = 0.5 * (x1 + x2);
-  root = rts;
-  double dxold = std::fabs(x2 - x1);
-  double dx = dxold;
-  double f = CubicValue(rts, c3, c2, c1, c0, target);
-  double df = CubicSlope(rts, c3, c2, c1);
-  for (std::int32_t step = 1; step <= 100; ++step) {
-    bool converged = false;
-    if (((rts - xh) * df - f) * ((rts - xl) * df - f) >= 0.0 ||
-        std::fabs(2.0 * f) > std::fabs(dxold * df)) {
-      dxold = dx;
-      dx = 0.5 * (xh - xl);
-      rts = xl + dx;
-      root = rts;
-      if (rts == xl) converged = true;
-    } else {
-      dxold = dx;
-      dx = f / df;
-      const double r0 = rts;
-      rts = r0 - dx;
-      root = rts;
-      if (rts == r0) converged = true;
-    }
-    if (converged || std::fabs(dx) < xacc) {
-      status = status::kSuccess;
-      root = rts;
-      return;
-    }
-    f = CubicValue(rts, c3, c2, c1, c0, target);
-    df = CubicSlope(rts, c3, c2, c1);
-    if (f < 0.0) {
-      xl = rts;
-    } else {
-      xh = rts;
-    }
-  }
-  CheckFloatingPoint();
-  status = status::kStationPlacementFailed;
-}
-
-void PlaceStationsAndResiduals(double& awlResidual, double& lcfResidual,
-                               StationBreadths& waterlineBreadth, std::int32_t& status) {
-  const double xacc = 1e-9 * HullParameters.Lwl;
-  const double x0 = SectionalAreaCurve.X0;
-  const double xAft = SectionalAreaCurve.XAft;
+HullStatus PlaceStationsAndResiduals(const HullParametersRecord& hull,
+                                     const SectionalAreaCurveRecord& areaCurve,
+                                     StationTableRecord& stations,
+                                     StationBreadths& waterlineBreadth, double& awlResidual,
+                                     double& lcfResidual) {
+  const double xacc = 1e-9 * hull.Lwl;
+  const double x0 = areaCurve.X0;
+  const double xAft = areaCurve.XAft;
+  auto& stationX = stations.StationX;
 
   waterlineBreadth(4) = 0.0;
-  StationTable.StationX(20) = 0.0;
-  StationTable.StationX(40) = x0;
+  stationX(20) = 0.0;
+  stationX(40) = x0;
   for (std::int32_t k = 21; k <= 39; ++k) {
-    PlaceStation(k, StationTable.StationX(k - 1), x0, true, xacc, status);
-    if (status != status::kSuccess) return;
+    const HullStatus status = PlaceStation(areaCurve, stations, k, stationX(k - 1), x0, true, xacc);
+    if (status != HullStatus::kSuccess) return status;
   }
   for (std::int32_t k = 19; k >= 5; --k) {
-    PlaceStation(k, StationTable.StationX(k + 1), xAft, false, xacc, status);
-    if (status != status::kSuccess) return;
+    const HullStatus status =
+        PlaceStation(areaCurve, stations, k, stationX(k + 1), xAft, false, xacc);
+    if (status != HullStatus::kSuccess) return status;
   }
 
-  status = status::kSuccess;
-  StationTable.StationX(4) = xAft;
+  stationX(4) = xAft;
   double awl = 0.0;
   double moment = 0.0;
   for (std::int32_t k = 4; k <= 39; ++k) {
-    const double strip = 0.5 * (waterlineBreadth(k) + waterlineBreadth(k + 1)) *
-                         (StationTable.StationX(k + 1) - StationTable.StationX(k));
+    const double strip =
+        0.5 * (waterlineBreadth(k) + waterlineBreadth(k + 1)) * (stationX(k + 1) - stationX(k));
     awl = awl + strip;
-    moment = moment + 0.5 * (StationTable.StationX(k) + StationTable.StationX(k + 1)) * strip;
+    moment = moment + 0.5 * (stationX(k) + stationX(k + 1)) * strip;
   }
   // Both against the target volume, not the volume of the built stations.
-  awlResidual =
-      awl / maths::Pow(2.0 * SectionalAreaCurve.HalfVolume, 2.0 / 3.0) - HullParameters.AwlCoef;
-  lcfResidual =
-      (moment / awl - xAft - 0.5 * HullParameters.Lwl - HullParameters.LCF) / HullParameters.Lwl;
+  awlResidual = awl / maths::Pow(2.0 * areaCurve.HalfVolume, 2.0 / 3.0) - hull.AwlCoef;
+  lcfResidual = (moment / awl - xAft - 0.5 * hull.Lwl - hull.LCF) / hull.Lwl;
   // The fit decides on the residuals.
   CheckFloatingPoint();
+  return HullStatus::kSuccess;
 }
 
 }  // namespace morvenda

@@ -7,19 +7,18 @@
 #include <cstdint>
 
 #include "hullform/station_breadths.h"
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 
-// Places stations 21..39 and 19..5 (status 131 when one cannot be placed,
-// returning at once) and then writes status 0, StationX(4) and both
-// residuals.
-void PlaceStationsAndResiduals(double& awlResidual, double& lcfResidual,
-                               StationBreadths& waterlineBreadth, std::int32_t& status);
-
-// For tests: the root of c3 x^3 + c2 x^2 + c1 x + c0 = target between x1 and
-// x2 (the far end widened by 0.1 per cent up to five times), to xacc;
-// status 131 when there is none.
-void SolveCubicInBracket(double x1, double x2, double& root, double c3, double c2, double c1,
-                         double c0, double target, double xacc, std::int32_t& status);
+// Gives station 4 no breadth and places stations 21..39 and 19..5 where the
+// area curve has their half areas (status 131 when one cannot be placed,
+// returning at once), then writes StationX(4) and both residuals.
+HullStatus PlaceStationsAndResiduals(const HullParametersRecord& hull,
+                                     const SectionalAreaCurveRecord& areaCurve,
+                                     StationTableRecord& stations,
+                                     StationBreadths& waterlineBreadth, double& awlResidual,
+                                     double& lcfResidual);
 
 }  // namespace morvenda

@@ -3,11 +3,9 @@
 #include <cstdint>
 
 #include "hullform/aft_stations.h"
-#include "run/fatal.h"
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
-#include "spline/rational_spline.h"
+#include "numerics/rational_spline.h"
+#include "platform/floating_point_check.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -20,8 +18,20 @@ struct SternSpline {
   SplineShapes p;
 };
 
-void Fit(SternSpline& spline, std::int32_t& status) {
-  FitRationalSpline(5, spline.x, spline.y, spline.c, spline.p, status);
+// A spline that cannot be fitted stops the stern with the fit's own code.
+HullStatus Fit(SternSpline& spline) {
+  std::int32_t fit = kSplineFitOk;
+  FitRationalSpline(5, spline.x, spline.y, spline.c, spline.p, fit);
+  switch (fit) {
+    case kSplineNotIncreasing:
+      return HullStatus::kSternSplineNotIncreasing;
+    case kSplineCollinearTriple:
+      return HullStatus::kSternSplineCollinearTriple;
+    case kSplinePassLimit:
+      return HullStatus::kSternSplinePassLimit;
+    default:
+      return HullStatus::kSuccess;
+  }
 }
 
 // Value and slope at xv, the interval search starting at the first interval.
@@ -33,15 +43,20 @@ void Evaluate(const SternSpline& spline, double xv, double& value, double& slope
 
 }  // namespace
 
-void BuildSternAndOverhangStations(bool autoTransom, std::int32_t& status) {
-  auto& X = StationTable.StationX;
-  auto& SS = StationTable.SectionScale;
-  auto& BF = StationTable.BreadthFactor;
-  const auto& sectionY = SectionOffsets.SectionY;
-  const double T = MainSection.SectionTcb;
-  const double H = StationTable.TransomHeight;
-  const double XAft = SectionalAreaCurve.XAft;
-  const double Lo = HullParameters.TOH * HullParameters.Lwl;
+HullStatus BuildSternAndOverhangStations(const HullParametersRecord& hull,
+                                         const MainSectionRecord& section,
+                                         const SectionalAreaCurveRecord& areaCurve,
+                                         const FineSectionsRecord& fine,
+                                         StationTableRecord& stations,
+                                         SectionOffsetsRecord& offsets, bool autoTransom) {
+  auto& X = stations.StationX;
+  auto& SS = stations.SectionScale;
+  auto& BF = stations.BreadthFactor;
+  const auto& sectionY = offsets.SectionY;
+  const double T = section.SectionTcb;
+  const double H = stations.TransomHeight;
+  const double XAft = areaCurve.XAft;
+  const double Lo = hull.TOH * hull.Lwl;
 
   // Transom knot: the DWL end itself for the automatic transom, otherwise Lo
   // aft of it and TransomInput times Lo above the DWL.
@@ -52,13 +67,13 @@ void BuildSternAndOverhangStations(bool autoTransom, std::int32_t& status) {
     zt = 0.0;
   } else {
     xt = XAft - Lo;
-    zt = -(Lo * HullParameters.TransomInput);
+    zt = -(Lo * hull.TransomInput);
   }
 
   // Keel depths of stations 5..8, the images of station 20's keel.
   IndexedArray<double, 5, 8> zk;
   for (std::int32_t s = 5; s <= 8; ++s) {
-    zk(s) = (SectionOffsets.SectionZ(0, 20) + H) * SS(s) - H;
+    zk(s) = (offsets.SectionZ(0, 20) + H) * SS(s) - H;
   }
 
   // Spline A: x along the keel profile as a function of the depth.
@@ -69,8 +84,8 @@ void BuildSternAndOverhangStations(bool autoTransom, std::int32_t& status) {
     a.x(s - 3) = zk(s);
     a.y(s - 3) = X(s);
   }
-  Fit(a, status);
-  if (status != status::kSuccess) return;
+  HullStatus status = Fit(a);
+  if (status != HullStatus::kSuccess) return status;
   double value = 0.0;
   double slope = 0.0;
   Evaluate(a, 0.0, value, slope);
@@ -84,8 +99,8 @@ void BuildSternAndOverhangStations(bool autoTransom, std::int32_t& status) {
     zt = -(Lo / sA);
     a.x(1) = zt;
     a.y(1) = xt;
-    Fit(a, status);
-    if (status != status::kSuccess) return;
+    status = Fit(a);
+    if (status != HullStatus::kSuccess) return status;
     Evaluate(a, 0.0, value, slope);
     X(4) = value;
   }
@@ -101,8 +116,8 @@ void BuildSternAndOverhangStations(bool autoTransom, std::int32_t& status) {
     b.x(s - 2) = X(s);
     b.y(s - 2) = zk(s);
   }
-  Fit(b, status);
-  if (status != status::kSuccess) return;
+  status = Fit(b);
+  if (status != HullStatus::kSuccess) return status;
 
   // Spline C: the half-breadth of coarse point 20 along x; r is its relative
   // slope at station 5.
@@ -111,8 +126,8 @@ void BuildSternAndOverhangStations(bool autoTransom, std::int32_t& status) {
     c.x(s - 4) = X(s);
     c.y(s - 4) = sectionY(20, s);
   }
-  Fit(c, status);
-  if (status != status::kSuccess) return;
+  status = Fit(c);
+  if (status != HullStatus::kSuccess) return status;
   Evaluate(c, X(5), value, slope);
   const double r = slope / sectionY(20, 20);
 
@@ -121,27 +136,27 @@ void BuildSternAndOverhangStations(bool autoTransom, std::int32_t& status) {
     X(k) = (k - 4) * (0.25 * Lo) + X(4);
     double z0 = 0.0;
     Evaluate(b, X(k), z0, slope);
-    SectionOffsets.SectionZ(0, k) = z0;
+    offsets.SectionZ(0, k) = z0;
     SS(k) = (H + z0) / (T + H);
-    StationTable.SectionScaleSq(k) = SS(k) * SS(k);
+    stations.SectionScaleSq(k) = SS(k) * SS(k);
     CheckFloatingPoint();
     if (SS(k) < 0.0) {
-      status = status::kTransomTooSmall;
       WriteFreeForm(kConsoleUnit, {});
       WriteFreeForm(kConsoleUnit, {"TRANSOM too small or Transom Overhang too large"});
-      return;
+      return HullStatus::kTransomTooSmall;
     }
     // Breadth: the product SS*BF continued linearly from station 5.
     if (SS(k) == 0.0) {
       BF(k) = BF(k + 1);
-      StationTable.FirstAftStation = k + 1;
+      stations.FirstAftStation = k + 1;
     } else {
-      StationTable.FirstAftStation = 0;
+      stations.FirstAftStation = 0;
       BF(k) = (BF(5) * SS(5) + (X(k) - X(5)) * r) / SS(k);
     }
     if (BF(k) <= 0.0) BF(k) = BF(k + 1);
-    BuildScaledStationPoints(k, SS(k), BF(k), true);
+    BuildScaledStationPoints(hull, section, fine, stations, offsets, k, SS(k), BF(k), true);
   }
+  return status;
 }
 
 }  // namespace morvenda

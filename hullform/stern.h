@@ -4,12 +4,18 @@
 // aft end of the DWL (station 4) and the overhang stations 4..0 down to the
 // transom end.
 
-#include <cstdint>
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 
 // Status 1, 2 or 3 from a failed stern spline, 100 with its console lines
 // when an overhang station's scale is negative.
-void BuildSternAndOverhangStations(bool autoTransom, std::int32_t& status);
+HullStatus BuildSternAndOverhangStations(const HullParametersRecord& hull,
+                                         const MainSectionRecord& section,
+                                         const SectionalAreaCurveRecord& areaCurve,
+                                         const FineSectionsRecord& fine,
+                                         StationTableRecord& stations,
+                                         SectionOffsetsRecord& offsets, bool autoTransom);
 
 }  // namespace morvenda

@@ -5,21 +5,21 @@
 #include <cstdint>
 
 #include "hullform/main_section.h"
-#include "run/fatal.h"
-#include "run/maths.h"
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/checked_maths.h"
+#include "platform/floating_point_check.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
 
 // Curve 2. Returns false when it needs an inflection point.
-bool FitMainTopsides(double b, double T, double N) {
-  auto& coef = MainSection.SectionCoef;
-  const auto [c1, c2, c3, c4, k] = ReadSectionCurve(1);
-  const double halfBdeck = MainSection.HalfBdeck;
-  const double deckDepth = MainSection.DeckDepth;
+bool FitMainTopsides(MainSectionRecord& section, double b, double T, double N) {
+  auto& coef = section.SectionCoef;
+  const auto [c1, c2, c3, c4, k] = ReadSectionCurve(section, 1);
+  const double halfBdeck = section.HalfBdeck;
+  const double deckDepth = section.DeckDepth;
 
   // Frame coordinates of the deck edge (HalfBdeck, DeckDepth).
   const double tau = ((b - halfBdeck) * b + deckDepth * T) / N;
@@ -27,7 +27,7 @@ bool FitMainTopsides(double b, double T, double N) {
   // Slope R and half second derivative S that the curve needs at the DWL.
   const double S = (tau * tau) * c3 * ((3.0 + k) * k + 3.0);
   const double R = ((2.0 + k) * c1 + c2) * tau;
-  MainSection.MainTopsideFrame = tau;
+  section.MainTopsideFrame = tau;
 
   if (tau <= 0.0) {
     coef(2, 4) = S / 3.0;
@@ -54,14 +54,14 @@ bool FitMainTopsides(double b, double T, double N) {
 
 // Curve 3 through the bow deck point (U, DeckDepth). Returns true when the
 // cubic fallback was taken.
-bool FitBowTopsides(double b, double T, double N, double U) {
-  auto& coef = MainSection.SectionCoef;
-  const auto [c1, c2, c3, c4, k] = ReadSectionCurve(1);
-  const double deckDepth = MainSection.DeckDepth;
+bool FitBowTopsides(MainSectionRecord& section, double b, double T, double N, double U) {
+  auto& coef = section.SectionCoef;
+  const auto [c1, c2, c3, c4, k] = ReadSectionCurve(section, 1);
+  const double deckDepth = section.DeckDepth;
 
   const double taub = ((b - U) * b + deckDepth * T) / N;
   const double qb = ((deckDepth - T) * b + T * U) / N;
-  MainSection.BowTopsideFrame = taub;
+  section.BowTopsideFrame = taub;
   coef(3, 1) = qb;
 
   // Joining values per unit of frame value, so that taub = 0 needs no division.
@@ -93,8 +93,8 @@ bool FitBowTopsides(double b, double T, double N, double U) {
 }
 
 // True when the cubic bow curve has a stationary offset strictly inside.
-bool BowCurveBendsBack() {
-  const auto [c1, c2, c3, c4, p] = ReadSectionCurve(3);
+bool BowCurveBendsBack(const MainSectionRecord& section) {
+  const auto [c1, c2, c3, c4, p] = ReadSectionCurve(section, 3);
   const double r = c3 / (c4 - c3);
   const double w = ((c1 - c2) / 3.0 + c3) / (c4 - c3) + r * r;
   if (w < 0.0) return false;
@@ -104,37 +104,37 @@ bool BowCurveBendsBack() {
 
 }  // namespace
 
-void FitTopsides(std::int32_t& status) {
-  const double b = MainSection.HalfBwl;
-  const double T = MainSection.SectionTcb;
+HullStatus FitTopsides(const HullParametersRecord& hull, const StationTableRecord& stations,
+                       MainSectionRecord& section, int reportUnit) {
+  const double b = section.HalfBwl;
+  const double T = section.SectionTcb;
   const double N = b * b + T * T;
 
-  const bool fitted = FitMainTopsides(b, T, N);
+  const bool fitted = FitMainTopsides(section, b, T, N);
   CheckFloatingPoint();
   if (!fitted) {
-    status = status::kTopsidesInflection;
     WriteFreeForm(kConsoleUnit, {"inflection point in topsides for given", " max. beam"});
-    return;
+    return HullStatus::kTopsidesInflection;
   }
 
   // Half-breadth of the bow deck point.
-  const double halfBdeck = MainSection.HalfBdeck;
-  const double U = std::max(b, (halfBdeck - b) / StationTable.SectionScale(40) + b) *
-                   HullParameters.ForeshipFactor;
+  const double halfBdeck = section.HalfBdeck;
+  const double U =
+      std::max(b, (halfBdeck - b) / stations.SectionScale(40) + b) * hull.ForeshipFactor;
   CheckFloatingPoint();
   if (U > 3.0 * halfBdeck) {
-    status = status::kForeshipTooNarrow;
     WriteFreeForm(kConsoleUnit, {"Foreship too narrow because of given AWL and LCF"});
-    return;
+    return HullStatus::kForeshipTooNarrow;
   }
 
-  if (FitBowTopsides(b, T, N, U) && BowCurveBendsBack()) {
+  if (FitBowTopsides(section, b, T, N, U) && BowCurveBendsBack(section)) {
     constexpr const char* kLine1 = "* Warning! unrealistic curvature in topsides at bow *";
     constexpr const char* kLine2 = "*          for given U_SEC, Bdeck and LCF           *";
     WriteFreeForm(kConsoleUnit, {kLine1, kLine2});
-    WriteFreeForm(kReportUnit, {});
-    WriteFreeForm(kReportUnit, {kLine1, kLine2});
+    WriteFreeForm(reportUnit, {});
+    WriteFreeForm(reportUnit, {kLine1, kLine2});
   }
+  return HullStatus::kSuccess;
 }
 
 }  // namespace morvenda

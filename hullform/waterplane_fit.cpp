@@ -1,327 +1,56 @@
 // The waterplane fit: the two shape parameters of the section family for
 // which the waterplane has the area coefficient AwlCoef and the centre of
-// flotation LCF. Broyden's method on QR factors of the Jacobian, with a
-// bounded backtracking line search on half the squared residual norm. The
-// parts of the section family that no trial changes are built once, before
-// the first trial, and handed to every trial and to the final build of the
-// fore stations' points.
+// flotation LCF, found by the waterplane solver. The parts of the section
+// family that no trial changes are built once, before the first trial, and
+// handed to every trial and to the final build of the fore stations' points.
 
 #include "hullform/waterplane_fit.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-
-#include "hullform/qr_factors.h"
 #include "hullform/section_family.h"
-#include "hullform/waterplane_solver.h"
-#include "run/fatal.h"
-#include "run/maths.h"
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/waterplane_solver.h"
 
 namespace morvenda {
 
-namespace {
-
-constexpr std::int32_t kOrder = 2;
-constexpr std::int32_t kPassLimit = 2000;
-constexpr double kDifferenceStep = 1e-7;
-constexpr double kMaxStep = 30.0;
-constexpr double kBoundShrink = 0.7;
-constexpr double kSufficientDecrease = 1e-4;
-constexpr double kFailedTrialResidual = 1e10;
-
-// Sets the two parameters from x and evaluates.
-void EvaluateWaterplaneAt(const WaterplaneEvaluation& evaluate, const SolverVector& x,
-                          std::int32_t& status) {
-  WaterplaneFit.WaterplaneParam1 = x(1) * WaterplaneFit.WaterplaneScale1;
-  WaterplaneFit.WaterplaneParam2 = x(2) * WaterplaneFit.WaterplaneScale2;
-  evaluate(status);
+void SetWaterplaneFitEntry(const SectionFamilyRecords& records, WaterplaneFitRecord& fit) {
+  const double b = records.section.HalfBwl;
+  const double T = records.section.SectionTcb;
+  records.section.DiagonalSq = b * b + T * T;
+  records.stations.SectionScale(20) = 1.0;
+  fit.WaterlineBreadth(20) = 2.0 * b;
+  fit.WaterlineBreadth(40) = 0.0;
+  records.fine.FineZ(0, 20) = T;
+  records.fine.FineY(0, 20) = 0.0;
+  records.integrals.FineArea(0, 20) = 0.0;
 }
 
-double Merit(const SolverVector& F) { return 0.5 * (F(1) * F(1) + F(2) * F(2)); }
-
-double LargestResidual(const SolverVector& F) { return std::max(std::fabs(F(1)), std::fabs(F(2))); }
-
-void TakeResiduals(SolverVector& F) {
-  F(1) = WaterplaneFit.AwlResidual;
-  F(2) = WaterplaneFit.LcfResidual;
-}
-
-// The Jacobian by forward differences against the solver's residuals F.
-void FormDifferenceJacobian(const WaterplaneEvaluation& evaluate, SolverVector& x,
-                            const SolverVector& F, QrMatrix& jacobian, std::int32_t& status) {
-  for (std::int32_t j = 1; j <= kOrder; ++j) {
-    double h = kDifferenceStep * std::fabs(x(j));
-    if (h == 0.0) h = kDifferenceStep;
-    const double xj0 = x(j);
-    x(j) = xj0 + h;
-    h = x(j) - xj0;  // the step actually taken
-    EvaluateWaterplaneAt(evaluate, x, status);
-    if (status != status::kSuccess) return;
-    x(j) = xj0;
-    jacobian(1, j) = (WaterplaneFit.AwlResidual - F(1)) / h;
-    jacobian(2, j) = (WaterplaneFit.LcfResidual - F(2)) / h;
-  }
-}
-
-// Broyden's rank-one update of the factors for the step from xold to x.
-// Returns false when a diagonal element of R comes out exactly 0.
-bool UpdateBroydenFactors(const SolverVector& x, const SolverVector& xold, const SolverVector& F,
-                          const SolverVector& Fold, QrMatrix& r, QrMatrix& qt) {
-  const double eps = HullParameters.RoundoffEps;
-  QrVector s;
-  QrVector t;
-  QrVector w;
-  s(1) = x(1) - xold(1);
-  s(2) = x(2) - xold(2);
-  t(1) = r(1, 1) * s(1) + r(1, 2) * s(2);
-  t(2) = r(2, 2) * s(2);
-  bool skip = true;
-  for (std::int32_t i = 1; i <= kOrder; ++i) {
-    w(i) = (F(i) - Fold(i)) - (qt(1, i) * t(1) + qt(2, i) * t(2));
-    // Changes within the rounding noise of the residuals are no information.
-    if (std::fabs(w(i)) < eps * (std::fabs(F(i)) + std::fabs(Fold(i)))) {
-      w(i) = 0.0;
-    } else {
-      skip = false;
-    }
-  }
-  if (skip) return true;
-  t(1) = qt(1, 1) * w(1) + qt(1, 2) * w(2);
-  t(2) = qt(2, 1) * w(1) + qt(2, 2) * w(2);
-  const double den = s(1) * s(1) + s(2) * s(2);
-  s(1) = s(1) / den;
-  s(2) = s(2) / den;
-  UpdateQrFactors(r, qt, t, s, kOrder);
-  return r(1, 1) != 0.0 && r(2, 2) != 0.0;
-}
-
-}  // namespace
-
-WaterplaneSearchOutcome SearchWaterplaneStep(const WaterplaneEvaluation& evaluate,
-                                             const SolverVector& xold, double fold,
-                                             const SolverVector& g, SolverVector& p,
-                                             SolverVector& x, SolverVector& F, double& f,
-                                             bool& waterplaneNoMatch, std::int32_t& status) {
-  WaterplaneSearchOutcome outcome;
-  const double scale1 = WaterplaneFit.WaterplaneScale1;
-  const double scale2 = WaterplaneFit.WaterplaneScale2;
-
-  // Step limit.
-  const double length = maths::Sqrt(p(1) * p(1) + p(2) * p(2));
-  if (length > kMaxStep) {
-    p(1) = p(1) * kMaxStep / length;
-    p(2) = p(2) * kMaxStep / length;
-  }
-  // Bound keeping: WaterplaneParam1 may not cross 1 upward, nor
-  // WaterplaneParam2 reach -1 from above.
-  double lambdaB = 1.0;
-  while (((xold(1) + lambdaB * p(1)) * scale1 > 1.0 && xold(1) * scale1 < 1.0) ||
-         ((xold(2) + lambdaB * p(2)) * scale2 <= -1.0 && xold(2) * scale2 > -1.0)) {
-    lambdaB = kBoundShrink * lambdaB;
-  }
-  p(1) = lambdaB * p(1);
-  p(2) = lambdaB * p(2);
-
-  const double slope = g(1) * p(1) + g(2) * p(2);
-  CheckFloatingPoint();
-  if (slope >= 0.0) {
-    // Uphill: no trial at all.
-    waterplaneNoMatch = true;
-    status = status::kSuccess;
-    outcome.stopped = true;
-    return outcome;
-  }
+HullStatus FitWaterplane(const SectionFamilyRecords& records, WaterplaneFitRecord& fit,
+                         bool& waterplaneNoMatch) {
   waterplaneNoMatch = false;
-  const double lambdaMin = 100.0 * HullParameters.RoundoffEps /
-                           std::max(std::fabs(p(1)) / std::max(std::fabs(xold(1)), 1.0),
-                                    std::fabs(p(2)) / std::max(std::fabs(xold(2)), 1.0));
-  double lambda = 1.0;
-  double lambda2 = 0.0;
-  double f2 = 0.0;
-  while (true) {
-    x(1) = xold(1) + lambda * p(1);
-    x(2) = xold(2) + lambda * p(2);
-    EvaluateWaterplaneAt(evaluate, x, status);
-    outcome.evaluated = true;
-    CheckFloatingPoint();
-    if (status != status::kSuccess) {
-      // A section family that cannot be built counts as very large residuals.
-      WaterplaneFit.AwlResidual = kFailedTrialResidual;
-      WaterplaneFit.LcfResidual = kFailedTrialResidual;
-      status = status::kSuccess;
-    }
-    TakeResiduals(F);
-    f = Merit(F);
-
-    if (lambda < lambdaMin) {
-      x(1) = xold(1);
-      x(2) = xold(2);
-      waterplaneNoMatch = true;
-      outcome.stopped = true;
-      return outcome;
-    }
-    if (f <= fold + kSufficientDecrease * slope * lambda) return outcome;
-
-    double lambdaT = 0.0;
-    if (lambda == 1.0) {
-      // Quadratic model on the first backtrack.
-      lambdaT = -slope / (2.0 * (f - fold - slope));
-    } else {
-      // Cubic model through the last two trials.
-      const double r1 = f - fold - lambda * slope;
-      const double r2 = f2 - fold - lambda2 * slope;
-      const double a = (r1 / (lambda * lambda) - r2 / (lambda2 * lambda2)) / (lambda - lambda2);
-      const double b = (-lambda2 * r1 / (lambda * lambda) + lambda * r2 / (lambda2 * lambda2)) /
-                       (lambda - lambda2);
-      if (a == 0.0) {
-        lambdaT = -slope / (2.0 * b);
-      } else {
-        const double D = b * b - 3.0 * a * slope;
-        if (D < 0.0) {
-          lambdaT = 0.5 * lambda;
-        } else if (b > 0.0) {
-          lambdaT = -slope / (b + maths::Sqrt(D));
-        } else {
-          lambdaT = (maths::Sqrt(D) - b) / (3.0 * a);
-        }
-      }
-      lambdaT = std::min(lambdaT, 0.5 * lambda);
-    }
-    lambda2 = lambda;
-    f2 = f;
-    lambda = std::max(lambdaT, 0.1 * lambda);
-  }
-}
-
-void SolveWaterplane(const WaterplaneEvaluation& evaluate, std::int32_t& status,
-                     bool& waterplaneNoMatch) {
-  waterplaneNoMatch = false;
-  SolverVector x;
-  x(1) = 1.0;
-  x(2) = 1.0;
-  EvaluateWaterplaneAt(evaluate, x, status);
-  if (status != status::kSuccess) return;
-
-  SolverVector F;
-  TakeResiduals(F);
-  double f = Merit(F);
-
-  if (!(LargestResidual(F) < kWaterplaneStartTolerance)) {
-    SolverVector xold;
-    SolverVector Fold;
-    double fold = 0.0;
-    SolverVector g;
-    SolverVector p;
-    QrMatrix r;
-    QrMatrix qt;
-    bool restart = true;
-    bool solved = false;
-    for (std::int32_t pass = 1; pass <= kPassLimit && !solved; ++pass) {
-      if (restart) {
-        QrMatrix jacobian;
-        FormDifferenceJacobian(evaluate, x, F, jacobian, status);
-        if (status != status::kSuccess) return;
-        QrVector c;
-        QrVector d;
-        bool singular = false;
-        FactorQr(jacobian, c, d, singular, kOrder);
-        CheckFloatingPoint();
-        if (singular) {
-          status = status::kWaterplaneSingularJacobian;
-          return;
-        }
-        FormQrFactors(jacobian, c, d, r, qt, kOrder);
-      } else if (!UpdateBroydenFactors(x, xold, F, Fold, r, qt)) {
-        status = status::kWaterplaneZeroDiagonal;
-        return;
-      }
-
-      // Newton step on the factors, and the gradient of the merit value.
-      const double q1 = qt(1, 1) * F(1) + qt(1, 2) * F(2);
-      const double q2 = qt(2, 1) * F(1) + qt(2, 2) * F(2);
-      g(1) = r(1, 1) * q1;
-      g(2) = r(1, 2) * q1 + r(2, 2) * q2;
-      xold = x;
-      Fold = F;
-      fold = f;
-      p(2) = -q2 / r(2, 2);
-      p(1) = (-q1 - r(1, 2) * p(2)) / r(1, 1);
-
-      const WaterplaneSearchOutcome search =
-          SearchWaterplaneStep(evaluate, xold, fold, g, p, x, F, f, waterplaneNoMatch, status);
-
-      CheckFloatingPoint();
-      if (search.evaluated && LargestResidual(F) < kWaterplaneMatchTolerance) {
-        waterplaneNoMatch = false;
-        solved = true;
-      } else if (search.stopped) {
-        if (restart) {
-          solved = true;  // a fresh Jacobian gives no better direction
-        } else {
-          double test = 0.0;
-          const double den = std::max(f, 1.0);
-          for (std::int32_t i = 1; i <= kOrder; ++i) {
-            test = std::max(test, std::fabs(g(i)) * std::max(std::fabs(x(i)), 1.0) / den);
-          }
-          if (test < kWaterplaneGradientTolerance) {
-            solved = true;  // spurious convergence
-          } else {
-            restart = true;
-          }
-        }
-      } else {
-        double test = 0.0;
-        for (std::int32_t i = 1; i <= kOrder; ++i) {
-          test = std::max(test, std::fabs(x(i) - xold(i)) / std::max(std::fabs(x(i)), 1.0));
-        }
-        if (test < kWaterplaneStepTolerance) {
-          waterplaneNoMatch = true;  // the step vanished
-          solved = true;
-        } else {
-          restart = false;
-        }
-      }
-    }
-    if (!solved) {
-      status = status::kWaterplaneIterationLimit;
-      return;
-    }
-  }
-
-  // The records end in the state of the solution.
-  EvaluateWaterplaneAt(evaluate, x, status);
-}
-
-void SetWaterplaneFitEntry() {
-  const double b = MainSection.HalfBwl;
-  const double T = MainSection.SectionTcb;
-  MainSection.DiagonalSq = b * b + T * T;
-  StationTable.SectionScale(20) = 1.0;
-  WaterplaneFit.WaterlineBreadth(20) = 2.0 * b;
-  WaterplaneFit.WaterlineBreadth(40) = 0.0;
-  FineSections.FineZ(0, 20) = T;
-  FineSections.FineY(0, 20) = 0.0;
-  SectionIntegrals.FineArea(0, 20) = 0.0;
-}
-
-void FitWaterplane(std::int32_t& status, bool& waterplaneNoMatch) {
-  waterplaneNoMatch = false;
-  SetWaterplaneFitEntry();
+  SetWaterplaneFitEntry(records, fit);
   // What no trial changes, built once for all of them.
   SectionFamilyParts family;
-  PrepareSectionFamily(family, status);
-  if (status != status::kSuccess) return;
-  SolveWaterplane(
-      [&family](std::int32_t& trialStatus) {
-        EvaluateSectionTrial(family, WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
-                             WaterplaneFit.WaterlineBreadth, trialStatus);
-      },
-      status, waterplaneNoMatch);
+  HullStatus status = PrepareSectionFamily(records, family);
+  if (status != HullStatus::kSuccess) return status;
+  WaterplaneProblem problem;
+  problem.evaluate = [&records, &family, &fit](const SolverVector& params,
+                                               SolverVector& residuals) {
+    fit.WaterplaneParam1 = params(1);
+    fit.WaterplaneParam2 = params(2);
+    return EvaluateSectionTrial(records, family, fit.WaterplaneParam1, fit.WaterplaneParam2,
+                                residuals(1), residuals(2), fit.WaterlineBreadth);
+  };
+  problem.scale(1) = fit.WaterplaneScale1;
+  problem.scale(2) = fit.WaterplaneScale2;
+  problem.residuals(1) = fit.AwlResidual;
+  problem.residuals(2) = fit.LcfResidual;
+  status = SolveWaterplane(problem, waterplaneNoMatch);
+  fit.AwlResidual = problem.residuals(1);
+  fit.LcfResidual = problem.residuals(2);
   // The fore stations' points of the last trial.
-  BuildForeStationPoints(family, WaterplaneFit.WaterlineBreadth);
+  BuildForeStationPoints(records, family, fit.WaterplaneParam1, fit.WaterlineBreadth);
+  return status;
 }
 
 }  // namespace morvenda

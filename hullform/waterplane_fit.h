@@ -4,19 +4,22 @@
 // which the waterplane has the area coefficient AwlCoef and the centre of
 // flotation LCF. The solver itself is in hullform/waterplane_solver.h.
 
-#include <cstdint>
+#include "hullform/section_family.h"
+#include "model/records.h"
+#include "model/status.h"
 
 namespace morvenda {
 
 // Solves for WaterplaneParam1 and WaterplaneParam2 from the scales the
-// driver set; the records end in the state of the last evaluation.
+// driver set in fit; the records end in the state of the last evaluation.
 // waterplaneNoMatch is set when the solver stopped without a match.
-void FitWaterplane(std::int32_t& status, bool& waterplaneNoMatch);
+HullStatus FitWaterplane(const SectionFamilyRecords& records, WaterplaneFitRecord& fit,
+                         bool& waterplaneNoMatch);
 
 // The values every evaluation of the fit starts from: DiagonalSq, station
 // 20's scale and breadth, station 40's breadth and the keel point of station
 // 20. FitWaterplane sets them first; public for tests that build the section
 // family without the fit.
-void SetWaterplaneFitEntry();
+void SetWaterplaneFitEntry(const SectionFamilyRecords& records, WaterplaneFitRecord& fit);
 
 }  // namespace morvenda

@@ -2,20 +2,20 @@
 
 #include "output/fixed_width_title.h"
 #include "output/writers.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 
-void WriteSectionalAreaCurve(std::string_view runTitle) {
-  WriteFreeForm(kAsecUnit, {FixedWidthTitle(runTitle, 70), ","});
-  WriteFreeForm(kAsecUnit, {"Curve of sectional areas created with Morvenda", " - bow at X=0,"});
-  WriteFreeForm(kAsecUnit, {"  X  ,  AREA  ,"});
+void WriteSectionalAreaCurve(int unit, const StationTableRecord& stations,
+                             std::string_view runTitle) {
+  WriteFreeForm(unit, {FixedWidthTitle(runTitle, 70), ","});
+  WriteFreeForm(unit, {"Curve of sectional areas created with Morvenda", " - bow at X=0,"});
+  WriteFreeForm(unit, {"  X  ,  AREA  ,"});
   // Distance aft of the fpp and the full area of both sides, bow first.
   for (int n = 40; n >= 4; --n) {
-    const double x = StationTable.StationX(40) - StationTable.StationX(n);
-    const double area = 2.0 * StationTable.SectionArea(n);
-    WriteRecord(kAsecUnit, "(F8.4,A1,F10.6,A1)", {x, ",", area, ","});
+    const double x = stations.StationX(40) - stations.StationX(n);
+    const double area = 2.0 * stations.SectionArea(n);
+    WriteRecord(unit, "(F8.4,A1,F10.6,A1)", {x, ",", area, ","});
   }
 }
 

@@ -6,8 +6,7 @@
 
 #include "output/export_walk.h"
 #include "output/writers.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -16,31 +15,35 @@ constexpr RecordLayout kPointLayout{"(3F18.10)"};
 
 class DelftShipPoints : public ExportWalkVisitor {
  public:
+  explicit DelftShipPoints(int unit) : unit_(unit) {}
   void Point(double x, double halfBreadth, double height) override {
-    WriteRecord(kDelftShipUnit, kPointLayout, {x, halfBreadth, height});
+    WriteRecord(unit_, kPointLayout, {x, halfBreadth, height});
   }
-  void EndStation(int /*station*/) override { WriteFreeForm(kDelftShipUnit, {}); }
+  void EndStation(int /*station*/) override { WriteFreeForm(unit_, {}); }
+
+ private:
+  int unit_;
 };
 
 }  // namespace
 
-void WriteDelftShipFile() {
-  const auto& stations = StationTable;
-  WriteRecord(kDelftShipUnit, "(I3)", {std::int32_t{0}});
+void WriteDelftShipFile(int unit, const HullLines& lines) {
+  const StationTableRecord& stations = lines.stations;
+  WriteRecord(unit, "(I3)", {std::int32_t{0}});
 
   // Lower stem-top point, then station 42's deck edge on the centre plane.
-  const double stemX = stations.StemX(1) - SectionalAreaCurve.XAft;
-  WriteRecord(kDelftShipUnit, kPointLayout, {stemX, 0.0, ExportHeight(stations.StemZ(1))});
-  WriteRecord(kDelftShipUnit, kPointLayout,
-              {ExportX(ExportOrigin::kAftEnd, 42), 0.0, ExportHeight(FineSections.FineZ(150, 42))});
-  WriteFreeForm(kDelftShipUnit, {});
+  const double stemX = stations.StemX(1) - lines.areaCurve.XAft;
+  WriteRecord(unit, kPointLayout, {stemX, 0.0, ExportHeight(lines, stations.StemZ(1))});
+  WriteRecord(unit, kPointLayout,
+              {ExportX(lines, ExportOrigin::kAftEnd, 42), 0.0,
+               ExportHeight(lines, lines.fine.FineZ(150, 42))});
+  WriteFreeForm(unit, {});
 
-  DelftShipPoints points;
-  WalkExportPoints(ExportOrigin::kAftEnd, points);
+  DelftShipPoints points(unit);
+  WalkExportPoints(lines, ExportOrigin::kAftEnd, points);
 
-  WriteRecord(kDelftShipUnit, "(A5)", {"EOF"});
-  WriteRecord(kDelftShipUnit, "(A60)",
-              {"Hull sections created with Morvenda                        "});
+  WriteRecord(unit, "(A5)", {"EOF"});
+  WriteRecord(unit, "(A60)", {"Hull sections created with Morvenda                        "});
 }
 
 }  // namespace morvenda

@@ -4,6 +4,8 @@
 // 19..FirstAftStation that have LastPoint >= 1, each from its lowest point
 // up to the deck edge. The Rhino, DelftShip and offsets writers share it.
 
+#include "model/records.h"
+
 namespace morvenda {
 
 // Longitudinal origin of an export file.
@@ -13,9 +15,30 @@ enum class ExportOrigin {
   kStation42,   // StationX(42) - StationX(s): ProSurf file
 };
 
-double ExportX(ExportOrigin origin, int station);
+// What the exports read of a run: the lines of the built hull and where its
+// stations lie.
+struct HullLines {
+  explicit HullLines(const RunRecords& records)
+      : section(records.MainSection),
+        areaCurve(records.SectionalAreaCurve),
+        stations(records.StationTable),
+        offsets(records.SectionOffsets),
+        fine(records.FineSections) {}
+  HullLines(const MainSectionRecord& section, const SectionalAreaCurveRecord& areaCurve,
+            const StationTableRecord& stations, const SectionOffsetsRecord& offsets,
+            const FineSectionsRecord& fine)
+      : section(section), areaCurve(areaCurve), stations(stations), offsets(offsets), fine(fine) {}
+
+  const MainSectionRecord& section;           // SectionTcb, the heights' zero
+  const SectionalAreaCurveRecord& areaCurve;  // X0 and XAft, the x origins
+  const StationTableRecord& stations;
+  const SectionOffsetsRecord& offsets;
+  const FineSectionsRecord& fine;
+};
+
+double ExportX(const HullLines& lines, ExportOrigin origin, int station);
 // Height above the main section's keel: SectionTcb - depth.
-double ExportHeight(double depth);
+double ExportHeight(const HullLines& lines, double depth);
 
 class ExportWalkVisitor {
  public:
@@ -25,6 +48,6 @@ class ExportWalkVisitor {
   virtual void EndStation(int /*station*/) {}
 };
 
-void WalkExportPoints(ExportOrigin origin, ExportWalkVisitor& visitor);
+void WalkExportPoints(const HullLines& lines, ExportOrigin origin, ExportWalkVisitor& visitor);
 
 }  // namespace morvenda

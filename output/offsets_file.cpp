@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "numerics/rational_spline.h"
 #include "output/export_walk.h"
 #include "output/writers.h"
-#include "run/records.h"
-#include "run/text_records.h"
-#include "spline/rational_spline.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -19,17 +18,19 @@ constexpr std::int32_t kNoPointFound = -1;
 
 class OffsetsPoints : public ExportWalkVisitor {
  public:
+  explicit OffsetsPoints(int unit) : unit_(unit) {}
   void Point(double x, double halfBreadth, double height) override {
-    WriteRecord(kOffsetsUnit, kPointLayout, {x, halfBreadth, height});
+    WriteRecord(unit_, kPointLayout, {x, halfBreadth, height});
   }
+
+ private:
+  int unit_;
 };
 
 // Moves station 42 and gives its topsides the half-breadths that stations
 // 35..41 extrapolate to, where those are positive. Returns the first point
 // to be written: the one below the first positive point, or 100.
-std::int32_t ReshapeStation42() {
-  auto& stations = StationTable;
-  auto& fine = FineSections;
+std::int32_t ReshapeStation42(StationTableRecord& stations, FineSectionsRecord& fine) {
   stations.StationX(42) = (stations.StationX(41) + stations.StationX(42)) * 0.5;
 
   SplineVector x;
@@ -65,18 +66,21 @@ std::int32_t ReshapeStation42() {
 
 }  // namespace
 
-void WriteOffsetsFile() {
-  const std::int32_t first = ReshapeStation42();
+void WriteOffsetsFile(int unit, const MainSectionRecord& section,
+                      const SectionalAreaCurveRecord& areaCurve,
+                      const SectionOffsetsRecord& offsets, StationTableRecord& stations,
+                      FineSectionsRecord& fine) {
+  const std::int32_t first = ReshapeStation42(stations, fine);
 
-  const auto& fine = FineSections;
-  const double x42 = ExportX(ExportOrigin::kAftEnd, 42);
+  const HullLines lines(section, areaCurve, stations, offsets, fine);
+  const double x42 = ExportX(lines, ExportOrigin::kAftEnd, 42);
   for (std::int32_t i = first; i <= 150; ++i) {
-    WriteRecord(kOffsetsUnit, kPointLayout,
-                {x42, fine.FineY(i, 42), ExportHeight(fine.FineZ(i, 42))});
+    WriteRecord(unit, kPointLayout,
+                {x42, fine.FineY(i, 42), ExportHeight(lines, fine.FineZ(i, 42))});
   }
 
-  OffsetsPoints points;
-  WalkExportPoints(ExportOrigin::kAftEnd, points);
+  OffsetsPoints points(unit);
+  WalkExportPoints(lines, ExportOrigin::kAftEnd, points);
 }
 
 }  // namespace morvenda

@@ -8,8 +8,7 @@
 
 #include "output/export_walk.h"
 #include "output/writers.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -20,86 +19,91 @@ constexpr const char* kSecondLastCode = ", s";
 constexpr const char* kLastCode = ", e";
 constexpr RecordLayout kPointLayout{"(F18.10,A1,F18.10,A3)"};
 
-void WriteBlockHeader(double x, std::int32_t count, const char* code) {
-  WriteRecord(kProSurfUnit, "(F18.10,A1,I3,A3)", {x, ",", count, code});
+void WriteBlockHeader(int unit, double x, std::int32_t count, const char* code) {
+  WriteRecord(unit, "(F18.10,A1,I3,A3)", {x, ",", count, code});
 }
 
-void WritePoint(double halfBreadth, double height, const char* code) {
-  WriteRecord(kProSurfUnit, kPointLayout, {halfBreadth, ",", height, code});
+void WritePoint(int unit, double halfBreadth, double height, const char* code) {
+  WriteRecord(unit, kPointLayout, {halfBreadth, ",", height, code});
 }
 
 // Fine points first..last of a fore or bow station, all inner points.
-void WriteFinePoints(int station, int first, int last) {
-  const auto& fine = FineSections;
+void WriteFinePoints(int unit, const HullLines& lines, int station, int first, int last) {
+  const auto& fine = lines.fine;
   for (int i = first; i <= last; ++i) {
-    WritePoint(fine.FineY(i, station), ExportHeight(fine.FineZ(i, station)), kInnerCode);
+    WritePoint(unit, fine.FineY(i, station), ExportHeight(lines, fine.FineZ(i, station)),
+               kInnerCode);
   }
 }
 
-void WriteStation42() {
-  const auto& fine = FineSections;
-  WriteBlockHeader(0.0, 4, kFirstCode);
-  WritePoint(0.0, ExportHeight(fine.FineZ(148, 42)), kFirstCode);
-  WriteFinePoints(42, 149, 149);
-  WritePoint(fine.FineY(150, 42), ExportHeight(fine.FineZ(150, 42)), kSecondLastCode);
-  WritePoint(0.0, ExportHeight(fine.FineZ(150, 42)), kLastCode);
+void WriteStation42(int unit, const HullLines& lines) {
+  const auto& fine = lines.fine;
+  WriteBlockHeader(unit, 0.0, 4, kFirstCode);
+  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(148, 42)), kFirstCode);
+  WriteFinePoints(unit, lines, 42, 149, 149);
+  WritePoint(unit, fine.FineY(150, 42), ExportHeight(lines, fine.FineZ(150, 42)), kSecondLastCode);
+  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(150, 42)), kLastCode);
 }
 
-void WriteStation41() {
-  const auto& fine = FineSections;
-  const std::int32_t first = StationTable.BowFirstPoint;
-  WriteBlockHeader(ExportX(ExportOrigin::kStation42, 41), 152 - first, kInnerCode);
-  WritePoint(0.0, ExportHeight(fine.FineZ(first, 41)), kFirstCode);
-  WriteFinePoints(41, first + 1, 149);
-  WritePoint(fine.FineY(150, 41), ExportHeight(fine.FineZ(150, 41)), kSecondLastCode);
-  WritePoint(0.0, ExportHeight(fine.FineZ(150, 41)), kLastCode);
+void WriteStation41(int unit, const HullLines& lines) {
+  const auto& fine = lines.fine;
+  const std::int32_t first = lines.stations.BowFirstPoint;
+  WriteBlockHeader(unit, ExportX(lines, ExportOrigin::kStation42, 41), 152 - first, kInnerCode);
+  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(first, 41)), kFirstCode);
+  WriteFinePoints(unit, lines, 41, first + 1, 149);
+  WritePoint(unit, fine.FineY(150, 41), ExportHeight(lines, fine.FineZ(150, 41)), kSecondLastCode);
+  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(150, 41)), kLastCode);
 }
 
 // Station 40 starts on the centre plane at the design waterline.
-void WriteStation40() {
-  const auto& fine = FineSections;
-  WriteBlockHeader(ExportX(ExportOrigin::kStation42, 40), 52, kInnerCode);
-  WritePoint(0.0, MainSection.SectionTcb, kFirstCode);
-  WriteFinePoints(40, 101, 149);
-  WritePoint(fine.FineY(150, 40), ExportHeight(fine.FineZ(150, 40)), kSecondLastCode);
-  WritePoint(0.0, ExportHeight(fine.FineZ(150, 40)), kLastCode);
+void WriteStation40(int unit, const HullLines& lines) {
+  const auto& fine = lines.fine;
+  WriteBlockHeader(unit, ExportX(lines, ExportOrigin::kStation42, 40), 52, kInnerCode);
+  WritePoint(unit, 0.0, lines.section.SectionTcb, kFirstCode);
+  WriteFinePoints(unit, lines, 40, 101, 149);
+  WritePoint(unit, fine.FineY(150, 40), ExportHeight(lines, fine.FineZ(150, 40)), kSecondLastCode);
+  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(150, 40)), kLastCode);
 }
 
 // Stations 39..20: keel point and deck edge from the coarse record, the
 // points between from the fine record.
-void WriteForeStation(int s) {
-  const auto& coarse = SectionOffsets;
-  WriteBlockHeader(ExportX(ExportOrigin::kStation42, s), 252 - 5 * s, kInnerCode);
-  WritePoint(coarse.SectionY(s - 20, s), ExportHeight(coarse.SectionZ(s - 20, s)), kFirstCode);
-  WriteFinePoints(s, 5 * s - 99, 149);
-  WritePoint(coarse.SectionY(30, s), ExportHeight(coarse.SectionZ(30, s)), kSecondLastCode);
-  WritePoint(0.0, ExportHeight(coarse.SectionZ(30, s)), kLastCode);
+void WriteForeStation(int unit, const HullLines& lines, int s) {
+  const auto& coarse = lines.offsets;
+  WriteBlockHeader(unit, ExportX(lines, ExportOrigin::kStation42, s), 252 - 5 * s, kInnerCode);
+  WritePoint(unit, coarse.SectionY(s - 20, s), ExportHeight(lines, coarse.SectionZ(s - 20, s)),
+             kFirstCode);
+  WriteFinePoints(unit, lines, s, 5 * s - 99, 149);
+  WritePoint(unit, coarse.SectionY(30, s), ExportHeight(lines, coarse.SectionZ(30, s)),
+             kSecondLastCode);
+  WritePoint(unit, 0.0, ExportHeight(lines, coarse.SectionZ(30, s)), kLastCode);
 }
 
 // Stations 19..0, whatever FirstAftStation says; a station without points
 // above its keel still gets its keel point twice and the closing point.
-void WriteAftStation(int s) {
-  const auto& coarse = SectionOffsets;
-  const std::int32_t last = StationTable.LastPoint(s);
+void WriteAftStation(int unit, const HullLines& lines, int s) {
+  const auto& coarse = lines.offsets;
+  const std::int32_t last = lines.stations.LastPoint(s);
   const char* blockCode = s == 0 ? kFirstCode : kInnerCode;
-  WriteBlockHeader(ExportX(ExportOrigin::kStation42, s), std::max(last + 2, 3), blockCode);
-  WritePoint(coarse.SectionY(0, s), ExportHeight(coarse.SectionZ(0, s)), kFirstCode);
+  WriteBlockHeader(unit, ExportX(lines, ExportOrigin::kStation42, s), std::max(last + 2, 3),
+                   blockCode);
+  WritePoint(unit, coarse.SectionY(0, s), ExportHeight(lines, coarse.SectionZ(0, s)), kFirstCode);
   for (int k = 1; k <= last - 1; ++k) {
-    WritePoint(coarse.SectionY(k, s), ExportHeight(coarse.SectionZ(k, s)), kInnerCode);
+    WritePoint(unit, coarse.SectionY(k, s), ExportHeight(lines, coarse.SectionZ(k, s)), kInnerCode);
   }
-  WritePoint(coarse.SectionY(last, s), ExportHeight(coarse.SectionZ(last, s)), kSecondLastCode);
-  WritePoint(0.0, ExportHeight(coarse.SectionZ(last, s)), kLastCode);
+  WritePoint(unit, coarse.SectionY(last, s), ExportHeight(lines, coarse.SectionZ(last, s)),
+             kSecondLastCode);
+  WritePoint(unit, 0.0, ExportHeight(lines, coarse.SectionZ(last, s)), kLastCode);
 }
 
 }  // namespace
 
-void WriteProSurfFile() {
-  WriteRecord(kProSurfUnit, "(I3,A1,I2)", {std::int32_t{43}, ",", std::int32_t{1}});
-  WriteStation42();
-  WriteStation41();
-  WriteStation40();
-  for (int s = 39; s >= 20; --s) WriteForeStation(s);
-  for (int s = 19; s >= 0; --s) WriteAftStation(s);
+void WriteProSurfFile(int unit, const HullLines& lines) {
+  WriteRecord(unit, "(I3,A1,I2)", {std::int32_t{43}, ",", std::int32_t{1}});
+  WriteStation42(unit, lines);
+  WriteStation41(unit, lines);
+  WriteStation40(unit, lines);
+  for (int s = 39; s >= 20; --s) WriteForeStation(unit, lines, s);
+  for (int s = 19; s >= 0; --s) WriteAftStation(unit, lines, s);
 }
 
 }  // namespace morvenda

@@ -10,8 +10,7 @@
 #include "output/export_walk.h"
 #include "output/fixed_width_title.h"
 #include "output/writers.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -20,40 +19,40 @@ constexpr RecordLayout kNumberLayout{"(E16.10,A1,E16.10)"};
 constexpr std::size_t kTitleWidth = 70;
 constexpr double kZeroBreadthRatio = 1e-8;
 
-void BeginBlock(int s) {
-  WriteRecord(kSplOffUnit, "(A5)", {"BEGIN"});
-  WriteRecord(kSplOffUnit, kNumberLayout, {ExportX(ExportOrigin::kForwardEnd, s)});
+void BeginBlock(int unit, const HullLines& lines, int s) {
+  WriteRecord(unit, "(A5)", {"BEGIN"});
+  WriteRecord(unit, kNumberLayout, {ExportX(lines, ExportOrigin::kForwardEnd, s)});
 }
 
-void WritePoint(double height, double halfBreadth) {
-  WriteRecord(kSplOffUnit, kNumberLayout, {height, ",", halfBreadth});
+void WritePoint(int unit, double height, double halfBreadth) {
+  WriteRecord(unit, kNumberLayout, {height, ",", halfBreadth});
 }
 
 // Fore station s at heights 0, 5, ..., 100 per cent of the draft, located in
 // the main section's depths and interpolated in the station's own points.
-void WriteForeBlock(int s) {
-  const auto& fine = FineSections;
-  const double h = MainSection.SectionTcb;
-  BeginBlock(s);
+void WriteForeBlock(int unit, double bwl, const HullLines& lines, int s) {
+  const auto& fine = lines.fine;
+  const double h = lines.section.SectionTcb;
+  BeginBlock(unit, lines, s);
   for (int off = 0; off <= 100; off += 5) {
     const double z = h - (static_cast<double>(off) * h) / 100.0;
     std::int32_t j = 0;
     double f = 0.0;
-    LocateMainSectionDepth(z, s, j, f);
+    LocateMainSectionDepth(fine, z, s, j, f);
     double y = fine.FineY(j, s) + (fine.FineY(j + 1, s) - fine.FineY(j, s)) * f;
-    if (y / HullParameters.Bwl <= kZeroBreadthRatio) y = 0.0;
-    WritePoint(h - z, y);
+    if (y / bwl <= kZeroBreadthRatio) y = 0.0;
+    WritePoint(unit, h - z, y);
   }
-  WriteRecord(kSplOffUnit, "(A3)", {"END"});
+  WriteRecord(unit, "(A3)", {"END"});
 }
 
 // Aft station s: the main section scaled by SectionScale about the point
 // TransomHeight above the DWL and widened by BreadthFactor.
-void WriteAftBlock(int s) {
-  const auto& fine = FineSections;
-  const auto& stations = StationTable;
-  const double h = MainSection.SectionTcb;
-  BeginBlock(s);
+void WriteAftBlock(int unit, const HullLines& lines, int s) {
+  const auto& fine = lines.fine;
+  const auto& stations = lines.stations;
+  const double h = lines.section.SectionTcb;
+  BeginBlock(unit, lines, s);
   for (int i = 0; i <= 20; ++i) {
     const double z = h - (static_cast<double>(i) * h) / 20.0;
     const double v =
@@ -64,28 +63,28 @@ void WriteAftBlock(int s) {
     } else {
       std::int32_t j = 0;
       double f = 0.0;
-      LocateMainSectionDepth(v, 20, j, f);
+      LocateMainSectionDepth(fine, v, 20, j, f);
       y = stations.SectionScale(s) * stations.BreadthFactor(s) *
           (fine.FineY(j, 20) + (fine.FineY(j + 1, 20) - fine.FineY(j, 20)) * f);
     }
-    WritePoint(h - z, y);
+    WritePoint(unit, h - z, y);
   }
-  WriteRecord(kSplOffUnit, "(A3)", {"END"});
+  WriteRecord(unit, "(A3)", {"END"});
 }
 
 }  // namespace
 
-void WriteSplOffFile(std::string_view runTitle) {
-  WriteRecord(kSplOffUnit, "(A1,A70)", {"#", FixedWidthTitle(runTitle, kTitleWidth)});
-  WriteRecord(kSplOffUnit, "(A60)",
-              {"#Hull sections created with Morvenda                        "});
-  WriteRecord(kSplOffUnit, "(A1)", {"#"});
-  WriteRecord(kSplOffUnit, "(A1)", {"3"});
+void WriteSplOffFile(int unit, const HullParametersRecord& hull, const HullLines& lines,
+                     std::string_view runTitle) {
+  WriteRecord(unit, "(A1,A70)", {"#", FixedWidthTitle(runTitle, kTitleWidth)});
+  WriteRecord(unit, "(A60)", {"#Hull sections created with Morvenda                        "});
+  WriteRecord(unit, "(A1)", {"#"});
+  WriteRecord(unit, "(A1)", {"3"});
 
-  for (int s = 40; s >= 20; --s) WriteForeBlock(s);
-  for (int s = 19; s >= 4; --s) WriteAftBlock(s);
+  for (int s = 40; s >= 20; --s) WriteForeBlock(unit, hull.Bwl, lines, s);
+  for (int s = 19; s >= 4; --s) WriteAftBlock(unit, lines, s);
 
-  WriteRecord(kSplOffUnit, "(A3)", {"EOF"});
+  WriteRecord(unit, "(A3)", {"EOF"});
 }
 
 }  // namespace morvenda

@@ -9,11 +9,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "hullform/station_breadths.h"
-#include "run/records.h"
+#include "model/records.h"
 #include "tests/case_hull.h"
 
 namespace morvenda {
@@ -51,14 +52,13 @@ double MainSectionDepth(int i) {
   return kDeck * (i - 100) / 50.0;
 }
 
-StationBreadths BuildHull(const AftImage& aft) {
-  ResetRecordsForTest();
-  MainSection.SectionTcb = kT;
-  MainSection.HalfBwl = kB;
-  MainSection.DeckDepth = kDeck;
-  HullParameters.SternInput = aft.sternInput;
-  StationTable.TransomHeight = aft.H;
-  WaterplaneFit.WaterplaneParam2 = 0.3;
+StationBreadths BuildHull(RunRecords& r, const AftImage& aft) {
+  r.MainSection.SectionTcb = kT;
+  r.MainSection.HalfBwl = kB;
+  r.MainSection.DeckDepth = kDeck;
+  r.HullParameters.SternInput = aft.sternInput;
+  r.StationTable.TransomHeight = aft.H;
+  r.WaterplaneFit.WaterplaneParam2 = 0.3;
 
   // Main section: keel, chine, straight side up to the deck (flared above the
   // DWL when asked).
@@ -67,30 +67,30 @@ StationBreadths BuildHull(const AftImage& aft) {
     double y = kB;
     if (i == 0) y = 0.0;
     if (i > 100) y = kB + aft.flare * (i - 100) / 50.0;
-    FineSections.FineZ(i, 20) = z;
-    FineSections.FineY(i, 20) = y;
+    r.FineSections.FineZ(i, 20) = z;
+    r.FineSections.FineY(i, 20) = y;
     if (i > 0) {
-      SectionIntegrals.FineArea(i, 20) = AreaTo(z);
-      SectionIntegrals.FineMomentZ(i, 20) = MomentTo(z);
-      SectionIntegrals.FineGirth(i, 20) = GirthTo(z, 1.0);
+      r.SectionIntegrals.FineArea(i, 20) = AreaTo(z);
+      r.SectionIntegrals.FineMomentZ(i, 20) = MomentTo(z);
+      r.SectionIntegrals.FineGirth(i, 20) = GirthTo(z, 1.0);
     }
   }
   for (int k = 0; k <= 30; ++k) {
-    SectionOffsets.SectionY(k, 20) = FineSections.FineY(5 * k, 20);
-    SectionOffsets.SectionZ(k, 20) = FineSections.FineZ(5 * k, 20);
+    r.SectionOffsets.SectionY(k, 20) = r.FineSections.FineY(5 * k, 20);
+    r.SectionOffsets.SectionZ(k, 20) = r.FineSections.FineZ(5 * k, 20);
   }
 
   // Fore stations carry the main section's integrals on a keel that rises
   // to the DWL at station 40, which has none.
   StationBreadths breadth;
   for (int s = 20; s <= 40; ++s) {
-    StationTable.StationX(s) = (s - 20) * kSpacing;
-    SectionOffsets.SectionZ(0, s) = kT;
+    r.StationTable.StationX(s) = (s - 20) * kSpacing;
+    r.SectionOffsets.SectionZ(0, s) = kT;
     if (s == 20 || s == 40) continue;
-    SectionOffsets.SectionZ(s - 20, s) = kT * (1.0 - (s - 20) / 20.0);
-    SectionIntegrals.FineGirth(100, s) = GirthTo(0.0, 1.0);
-    SectionIntegrals.FineArea(100, s) = AreaTo(0.0);
-    SectionIntegrals.FineMomentZ(100, s) = MomentTo(0.0);
+    r.SectionOffsets.SectionZ(s - 20, s) = kT * (1.0 - (s - 20) / 20.0);
+    r.SectionIntegrals.FineGirth(100, s) = GirthTo(0.0, 1.0);
+    r.SectionIntegrals.FineArea(100, s) = AreaTo(0.0);
+    r.SectionIntegrals.FineMomentZ(100, s) = MomentTo(0.0);
     breadth(s) = 2 * kB;
   }
   breadth(20) = 2 * kB;
@@ -98,15 +98,15 @@ StationBreadths BuildHull(const AftImage& aft) {
   // Aft stations 5..19: one image of the main section.
   const double keel = (kT + aft.H) * aft.S - aft.H;
   for (int s = 4; s <= 19; ++s) {
-    StationTable.StationX(s) = (s - 20) * kSpacing;
-    SpacingTables.KeelDepth(s) = s == 4 ? 0.0 : keel;
+    r.StationTable.StationX(s) = (s - 20) * kSpacing;
+    r.SpacingTables.KeelDepth(s) = s == 4 ? 0.0 : keel;
     if (s == 4) continue;
-    StationTable.SectionScale(s) = aft.S;
-    StationTable.SectionScaleSq(s) = aft.S * aft.S;
-    StationTable.BreadthFactor(s) = aft.B;
+    r.StationTable.SectionScale(s) = aft.S;
+    r.StationTable.SectionScaleSq(s) = aft.S * aft.S;
+    r.StationTable.BreadthFactor(s) = aft.B;
     breadth(s) = 2 * aft.S * aft.B * kB;
   }
-  SpacingTables.KeelDepth(20) = kT;
+  r.SpacingTables.KeelDepth(20) = kT;
   return breadth;
 }
 
@@ -124,8 +124,10 @@ class HydrostaticSums : public ::testing::TestWithParam<AftImage> {};
 
 TEST_P(HydrostaticSums, MatchTheClosedFormsOfTheBuiltHull) {
   const AftImage aft = GetParam();
-  StationBreadths breadth = BuildHull(aft);
-  BuildAftStationsAndHydrostatics(breadth);
+  const auto records = MakeRunRecords();
+  RunRecords& r = *records;
+  const StationBreadths breadth = BuildHull(r, aft);
+  BuildAftStationsAndHydrostatics(r, breadth);
 
   const double d = kSpacing;
   const double G = GirthTo(0.0, 1.0);
@@ -153,16 +155,16 @@ TEST_P(HydrostaticSums, MatchTheClosedFormsOfTheBuiltHull) {
   const double M = 19 * 2 * Mm * d + Mm * d + (Mm + ma) * d + 14 * 2 * ma * d + ma * d;
   const double I = 19 * b3 * d + b3 / 2 * d + (b3 + ya3) / 2 * d + 14 * ya3 * d + ya3 / 2 * d;
 
-  ExpectRelative(W, HydrostaticResults.WettedSurface, "wetted surface");
-  ExpectRelative(F, HydrostaticResults.FrictionSurface, "friction surface");
-  ExpectRelative(M / V, HydrostaticResults.VCB, "VCB");
-  ExpectRelative((2 * I / 3) / V, HydrostaticResults.BM, "BM");
-  for (int s = 5; s <= 19; ++s) ExpectRelative(aa, StationTable.SectionArea(s), "aft area");
-  EXPECT_EQ(StationTable.SectionArea(20), A);
+  ExpectRelative(W, r.HydrostaticResults.WettedSurface, "wetted surface");
+  ExpectRelative(F, r.HydrostaticResults.FrictionSurface, "friction surface");
+  ExpectRelative(M / V, r.HydrostaticResults.VCB, "VCB");
+  ExpectRelative((2 * I / 3) / V, r.HydrostaticResults.BM, "BM");
+  for (int s = 5; s <= 19; ++s) ExpectRelative(aa, r.StationTable.SectionArea(s), "aft area");
+  EXPECT_EQ(r.StationTable.SectionArea(20), A);
   // Station 4 is dry: no area, and its keel lies on the DWL.
-  EXPECT_NEAR(StationTable.SectionArea(4), 0.0, 1e-12);
-  EXPECT_NEAR(SectionOffsets.SectionZ(0, 4), 0.0, 1e-12);
-  EXPECT_EQ(StationTable.BreadthFactor(4), 1.3);
+  EXPECT_NEAR(r.StationTable.SectionArea(4), 0.0, 1e-12);
+  EXPECT_NEAR(r.SectionOffsets.SectionZ(0, 4), 0.0, 1e-12);
+  EXPECT_EQ(r.StationTable.BreadthFactor(4), 1.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(AftImages, HydrostaticSums,
@@ -188,15 +190,17 @@ class AftDeckCut : public ::testing::TestWithParam<DeckCut> {};
 TEST_P(AftDeckCut, EndsTheSectionAtTheDeck) {
   const DeckCut& row = GetParam();
   const AftImage& aft = row.aft;
-  StationBreadths breadth = BuildHull(aft);
-  BuildAftStationsAndHydrostatics(breadth);
+  const auto records = MakeRunRecords();
+  RunRecords& r = *records;
+  const StationBreadths breadth = BuildHull(r, aft);
+  BuildAftStationsAndHydrostatics(r, breadth);
 
-  const auto& Y = SectionOffsets.SectionY;
-  const auto& Z = SectionOffsets.SectionZ;
+  const auto& Y = r.SectionOffsets.SectionY;
+  const auto& Z = r.SectionOffsets.SectionZ;
   for (int s = 5; s <= 19; ++s) {
-    const std::int32_t last = StationTable.LastPoint(s);
+    const std::int32_t last = r.StationTable.LastPoint(s);
     ASSERT_EQ(last, row.lastPoint) << "station " << s;
-    EXPECT_NEAR(Z(0, s), SpacingTables.KeelDepth(s), 1e-12);
+    EXPECT_NEAR(Z(0, s), r.SpacingTables.KeelDepth(s), 1e-12);
     for (int k = 0; k < last; ++k) {
       EXPECT_EQ(Y(k, s), aft.S * aft.B * Y(k, 20)) << k;
       EXPECT_GE(Z(k, s), kDeck) << "point " << k << " above the deck";
@@ -233,26 +237,29 @@ class GeneratedHydrostatics : public ::testing::TestWithParam<const char*> {};
 TEST_P(GeneratedHydrostatics, StationsHoldTheTargetVolume) {
   ASSERT_FALSE(testing::CaseInputFile(GetParam()).empty());
   testing::CaseHull hull(GetParam());
-  ASSERT_EQ(hull.Generate(), 0);
+  const RunRecords& r = hull.records();
+  ASSERT_EQ(hull.Generate(), HullStatus::kSuccess);
 
   // Volume and cubed half-breadths of the stations, with station 4 where the
   // sums found it, at the aft end of the area curve.
-  const auto x = [](int s) { return s == 4 ? SectionalAreaCurve.XAft : StationTable.StationX(s); };
+  const auto x = [&r](int s) {
+    return s == 4 ? r.SectionalAreaCurve.XAft : r.StationTable.StationX(s);
+  };
   double volume = 0.0;
   double cubes = 0.0;
   for (int s = 4; s < 40; ++s) {
     const double dx = x(s + 1) - x(s);
-    volume += (StationTable.SectionArea(s) + StationTable.SectionArea(s + 1)) * dx;
-    const double y0 = WaterplaneFit.WaterlineBreadth(s) / 2;
-    const double y1 = WaterplaneFit.WaterlineBreadth(s + 1) / 2;
+    volume += (r.StationTable.SectionArea(s) + r.StationTable.SectionArea(s + 1)) * dx;
+    const double y0 = r.WaterplaneFit.WaterlineBreadth(s) / 2;
+    const double y1 = r.WaterplaneFit.WaterlineBreadth(s + 1) / 2;
     cubes += (y0 * y0 * y0 + y1 * y1 * y1) / 2 * dx;
   }
-  const double target = 2 * SectionalAreaCurve.HalfVolume;
+  const double target = 2 * r.SectionalAreaCurve.HalfVolume;
   EXPECT_NEAR(volume, target, 0.01 * target);
-  ExpectRelative((2 * cubes / 3) / volume, HydrostaticResults.BM, "BM over the stations' volume");
-  EXPECT_GT(HydrostaticResults.VCB, 0.0);
-  EXPECT_LT(HydrostaticResults.VCB, HullParameters.Tcb);
-  EXPECT_GT(HydrostaticResults.WettedSurface, HydrostaticResults.FrictionSurface);
+  ExpectRelative((2 * cubes / 3) / volume, r.HydrostaticResults.BM, "BM over the stations' volume");
+  EXPECT_GT(r.HydrostaticResults.VCB, 0.0);
+  EXPECT_LT(r.HydrostaticResults.VCB, r.HullParameters.Tcb);
+  EXPECT_GT(r.HydrostaticResults.WettedSurface, r.HydrostaticResults.FrictionSurface);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GeneratedHydrostatics,

@@ -1,8 +1,9 @@
 #pragma once
 
 // A reference case brought through the hull generation in-process, step by
-// step: the case file (with some lines replaced, if asked) is read into the
-// records, and the test runs the driver's steps as far as it needs. The
+// step: the case file (with some lines replaced, if asked) is read into
+// records of its own, and the test runs the driver's steps as far as it
+// needs. The
 // report is open in a scratch folder, which is the current folder while the
 // case is alive; the console of every step run through it is kept.
 
@@ -10,17 +11,19 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
 #include "hullform/hull_form.h"
 #include "hullform/hull_form_steps.h"
 #include "hullform/section_family.h"
 #include "hullform/waterplane_fit.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "model/records.h"
 #include "tests/case_loader.h"
 #include "tests/test_support.h"
+#include "text/text_records.h"
 
 namespace morvenda::testing {
 
@@ -31,7 +34,7 @@ class CaseHull {
       : inside_(scratch_.path()) {
     const std::filesystem::path input = scratch_ / "MV00IN.TXT";
     WriteFileBytes(input, ReplaceLines(ReadFileBytes(CaseInputFile(caseName)), edits));
-    LoadCaseRecords(input.string());
+    LoadCaseRecords(*records_, input.string());
     OpenFile(kReportUnit, "MVOut_00.TXT");
   }
 
@@ -55,37 +58,41 @@ class CaseHull {
     return lines;
   }
 
+  // The case's records.
+  RunRecords& records() { return *records_; }
+
   // The whole hull generation; returns its status.
-  std::int32_t Generate() {
-    std::int32_t status = 0;
-    Run([&] { GenerateHullForm(status); });
+  HullStatus Generate() {
+    HullStatus status = HullStatus::kSuccess;
+    Run([&] { status = GenerateHullForm(*records_, kReportUnit); });
     return status;
   }
 
   // The generation from where it stands through step `last`; returns the
   // status, 0 when every step run so far succeeded.
-  std::int32_t RunThrough(HullFormStep last) {
-    Run([&] { GenerateHullFormThrough(last, progress_, status_); });
-    return status_;
+  HullStatus RunThrough(HullFormStep last) {
+    Run([&] { GenerateHullFormThrough(*records_, last, progress_, kReportUnit); });
+    return progress_.status;
   }
 
   // The generation up to the waterplane fit, and the fit's entry values, so
   // that BuildSectionFamily can run directly. Returns 0 when the steps
   // before passed.
-  std::int32_t PrepareWaterplaneFit() {
-    const std::int32_t status = RunThrough(HullFormStep::kWaterplaneScales);
-    if (status == 0) SetWaterplaneFitEntry();
+  HullStatus PrepareWaterplaneFit() {
+    const HullStatus status = RunThrough(HullFormStep::kWaterplaneScales);
+    if (status == HullStatus::kSuccess) {
+      SetWaterplaneFitEntry(SectionFamilyRecords(*records_), records_->WaterplaneFit);
+    }
     return status;
   }
 
   // One section-family evaluation at the given parameters.
-  std::int32_t Evaluate(double param1, double param2) {
-    WaterplaneFit.WaterplaneParam1 = param1;
-    WaterplaneFit.WaterplaneParam2 = param2;
-    std::int32_t status = 0;
+  HullStatus Evaluate(double param1, double param2) {
+    records_->WaterplaneFit.WaterplaneParam1 = param1;
+    records_->WaterplaneFit.WaterplaneParam2 = param2;
+    HullStatus status = HullStatus::kSuccess;
     Run([&] {
-      BuildSectionFamily(WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
-                         WaterplaneFit.WaterlineBreadth, status);
+      status = BuildSectionFamily(SectionFamilyRecords(*records_), records_->WaterplaneFit);
     });
     return status;
   }
@@ -94,11 +101,11 @@ class CaseHull {
   bool AutoTransom() const { return progress_.autoTransom; }
 
  private:
+  RunRecordsPointer records_ = MakeRunRecords();
   ScratchDir scratch_;
   CurrentFolder inside_;
   std::vector<std::string> console_;
   HullFormProgress progress_;
-  std::int32_t status_ = 0;
 };
 
 }  // namespace morvenda::testing

@@ -1,15 +1,16 @@
 #pragma once
 
-// Loads a case file into the shared records the way a run does before the
+// Loads a case file into a run's records the way a run does before the
 // hull generation, for tests of the hull-form rooms and the writers.
 
 #include <cstdint>
 #include <string>
 
-#include "run/constants.h"
-#include "run/input_file.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "entry/input_file.h"
+#include "entry/run_files.h"
+#include "model/constants.h"
+#include "model/records.h"
+#include "text/text_records.h"
 
 namespace morvenda::testing {
 
@@ -18,13 +19,14 @@ struct LoadedCase {
   std::int32_t exportSelector = 0;
 };
 
-inline LoadedCase LoadCaseRecords(const std::string& inputPath) {
-  ResetRecordsForTest();
-  HullParameters.RoundoffEps = kRoundoffEps;
+// Into fresh records.
+inline LoadedCase LoadCaseRecords(RunRecords& records, const std::string& inputPath) {
+  HullParametersRecord& hull = records.HullParameters;
+  hull.RoundoffEps = kRoundoffEps;
   LoadedCase loaded;
-  OpenFile(kInputUnit, inputPath);
-  ReadInputFile(loaded.runTitle, loaded.exportSelector);
-  InitSpacingTables(HullParameters.Tcb, HullParameters.Pi);
+  OpenFile(kInputUnit, inputPath, FileUse::kRead);
+  ReadInputFile(hull, loaded.runTitle, loaded.exportSelector);
+  InitSpacingTables(records.SpacingTables, hull.Tcb, hull.Pi);
   return loaded;
 }
 

@@ -6,10 +6,11 @@
 // the runs of the binary on a reference case come with tests/test_support.h.
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "run/records.h"
+#include "model/records.h"
 #include "tests/test_support.h"
 
 namespace morvenda::testing {
@@ -32,35 +33,37 @@ inline std::vector<double> Fields(const std::string& line, const std::vector<int
 // 10 s, from the forward end 400 - 10 s, aft of station 42 420 - 10 s.
 // Station 41 starts at point 120, station 12 is cut at the deck (point 12),
 // station 3 has no section, and station 0 lies before FirstAftStation.
-inline void FillCodedHull() {
-  ResetRecordsForTest();
-  HullParameters.Lwl = 400.0;
-  HullParameters.Bwl = 1000.0;
-  MainSection.SectionTcb = 100.0;
-  SectionalAreaCurve.X0 = 200.0;
-  SectionalAreaCurve.XAft = -200.0;
-  for (int s = 0; s <= 42; ++s) StationTable.StationX(s) = 10.0 * (s - 20);
+inline RunRecordsPointer CodedHull() {
+  RunRecordsPointer r = MakeRunRecords();
+  r->HullParameters.Lwl = 400.0;
+  r->HullParameters.Bwl = 1000.0;
+  r->MainSection.SectionTcb = 100.0;
+  r->SectionalAreaCurve.X0 = 200.0;
+  r->SectionalAreaCurve.XAft = -200.0;
+  StationTableRecord& stations = r->StationTable;
+  for (int s = 0; s <= 42; ++s) stations.StationX(s) = 10.0 * (s - 20);
   for (int s = 20; s <= 42; ++s) {
     for (int i = 0; i <= 150; ++i) {
-      FineSections.FineY(i, s) = 1000.0 * s + i;
-      FineSections.FineZ(i, s) = 100.0 - i;
+      r->FineSections.FineY(i, s) = 1000.0 * s + i;
+      r->FineSections.FineZ(i, s) = 100.0 - i;
     }
   }
   for (int s = 0; s <= 40; ++s) {
     for (int k = 0; k <= 30; ++k) {
-      SectionOffsets.SectionY(k, s) = 1000.0 * s + 500.0 + k;
-      SectionOffsets.SectionZ(k, s) = 100.0 - 5.0 * k;
+      r->SectionOffsets.SectionY(k, s) = 1000.0 * s + 500.0 + k;
+      r->SectionOffsets.SectionZ(k, s) = 100.0 - 5.0 * k;
     }
   }
-  for (int s = 0; s <= 19; ++s) StationTable.LastPoint(s) = 30;
-  StationTable.LastPoint(12) = 12;
-  StationTable.LastPoint(3) = 0;
-  StationTable.FirstAftStation = 1;
-  StationTable.BowFirstPoint = 120;
-  StationTable.StemX(1) = 215.0;
-  StationTable.StemX(2) = 220.0;
-  StationTable.StemZ(1) = -49.0;
-  StationTable.StemZ(2) = -50.0;
+  for (int s = 0; s <= 19; ++s) stations.LastPoint(s) = 30;
+  stations.LastPoint(12) = 12;
+  stations.LastPoint(3) = 0;
+  stations.FirstAftStation = 1;
+  stations.BowFirstPoint = 120;
+  stations.StemX(1) = 215.0;
+  stations.StemX(2) = 220.0;
+  stations.StemZ(1) = -49.0;
+  stations.StemZ(2) = -50.0;
+  return r;
 }
 
 // The stations the export walk visits in the coded hull, in its order.
@@ -73,11 +76,11 @@ inline std::vector<int> CodedWalkStations() {
 }
 
 // Number of points the walk gives station s of the coded hull.
-inline int CodedWalkPoints(int s) {
-  if (s == 41) return 151 - StationTable.BowFirstPoint;
+inline int CodedWalkPoints(const StationTableRecord& stations, int s) {
+  if (s == 41) return 151 - stations.BowFirstPoint;
   if (s == 40) return 51;
   if (s >= 20) return 251 - 5 * s;
-  return StationTable.LastPoint(s) + 1;
+  return stations.LastPoint(s) + 1;
 }
 
 }  // namespace morvenda::testing

@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
+#include "model/records.h"
 #include "output/writers.h"
-#include "run/records.h"
-#include "run/text_records.h"
 #include "tests/coded_hull.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -15,10 +16,10 @@ using testing::CapturedFile;
 using testing::CaptureUnit;
 using testing::CaseRun;
 using testing::CaseTcb;
+using testing::CodedHull;
 using testing::CodedWalkPoints;
 using testing::CodedWalkStations;
 using testing::Fields;
-using testing::FillCodedHull;
 
 const std::vector<int> kPointFields = {18, 18, 18};
 
@@ -45,8 +46,9 @@ Groups SplitAtEmptyLines(const std::vector<std::string>& lines, std::size_t from
 }
 
 TEST(DelftShipFile, StartsWithTheZeroAndTheTwoStemTopPoints) {
-  FillCodedHull();
-  CapturedFile file = CaptureUnit(kDelftShipUnit, [] { WriteDelftShipFile(); });
+  const auto hull = CodedHull();
+  CapturedFile file =
+      CaptureUnit(kDelftShipUnit, [&] { WriteDelftShipFile(kDelftShipUnit, HullLines(*hull)); });
   ASSERT_GE(file.lines.size(), 4u);
   EXPECT_TRUE(file.everyLineEndsWithCrLf);
   EXPECT_EQ(file.lines[0], "  0");
@@ -57,8 +59,9 @@ TEST(DelftShipFile, StartsWithTheZeroAndTheTwoStemTopPoints) {
 }
 
 TEST(DelftShipFile, EachVisitedStationIsClosedByAnEmptyLineAndTheFileByItsMarks) {
-  FillCodedHull();
-  CapturedFile file = CaptureUnit(kDelftShipUnit, [] { WriteDelftShipFile(); });
+  const auto hull = CodedHull();
+  CapturedFile file =
+      CaptureUnit(kDelftShipUnit, [&] { WriteDelftShipFile(kDelftShipUnit, HullLines(*hull)); });
   Groups g = SplitAtEmptyLines(file.lines, 4);
 
   const std::vector<int> order = CodedWalkStations();
@@ -66,7 +69,7 @@ TEST(DelftShipFile, EachVisitedStationIsClosedByAnEmptyLineAndTheFileByItsMarks)
   for (std::size_t n = 0; n < order.size(); ++n) {
     const int s = order[n];
     SCOPED_TRACE("station " + std::to_string(s));
-    ASSERT_EQ(static_cast<int>(g.stations[n].size()), CodedWalkPoints(s));
+    ASSERT_EQ(static_cast<int>(g.stations[n].size()), CodedWalkPoints(hull->StationTable, s));
     for (const std::string& line : g.stations[n]) {
       ASSERT_EQ(line.size(), 54u);
       EXPECT_EQ(Fields(line, kPointFields)[0], 10.0 * s);  // forward of the aft end
@@ -83,9 +86,10 @@ TEST(DelftShipFile, EachVisitedStationIsClosedByAnEmptyLineAndTheFileByItsMarks)
 }
 
 TEST(DelftShipFile, AStationWithoutPointsStillGetsItsEmptyLine) {
-  FillCodedHull();
-  StationTable.BowFirstPoint = 151;
-  CapturedFile file = CaptureUnit(kDelftShipUnit, [] { WriteDelftShipFile(); });
+  const auto hull = CodedHull();
+  hull->StationTable.BowFirstPoint = 151;
+  CapturedFile file =
+      CaptureUnit(kDelftShipUnit, [&] { WriteDelftShipFile(kDelftShipUnit, HullLines(*hull)); });
   ASSERT_GE(file.lines.size(), 6u);
   EXPECT_EQ(file.lines[3], "");
   EXPECT_EQ(file.lines[4], "");

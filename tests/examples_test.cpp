@@ -7,11 +7,12 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "run/records.h"
+#include "model/records.h"
 #include "tests/case_loader.h"
 #include "tests/test_support.h"
 
@@ -46,9 +47,10 @@ ExampleRun RunExample(const Example& example) {
   const std::string inputName = std::string("MV") + example.digits + "IN.TXT";
   const fs::path source = fs::path(MORVENDA_EXAMPLES_DIR) / inputName;
   ExampleRun result;
-  result.input = LoadCaseRecords(source.string());
+  const RunRecordsPointer records = MakeRunRecords();
+  result.input = LoadCaseRecords(*records, source.string());
   CloseAllFiles();
-  result.hull = HullParameters;
+  result.hull = records->HullParameters;
 
   ScratchDir work;
   fs::copy_file(source, work / inputName);

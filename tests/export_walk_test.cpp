@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
-#include "run/records.h"
+#include "model/records.h"
 
 namespace morvenda {
 namespace {
@@ -40,27 +41,28 @@ class Recorder : public ExportWalkVisitor {
 };
 
 // Every point carries its station and index: y = 1000 s + i, depth = -(s + i / 1000).
-void FillTaggedHull() {
-  ResetRecordsForTest();
-  MainSection.SectionTcb = 2.0;
-  SectionalAreaCurve.X0 = 10.0;
-  SectionalAreaCurve.XAft = -12.0;
-  for (int s = 0; s <= 42; ++s) StationTable.StationX(s) = 0.5 * s - 10.0;
+RunRecordsPointer TaggedHull() {
+  RunRecordsPointer hull = MakeRunRecords();
+  hull->MainSection.SectionTcb = 2.0;
+  hull->SectionalAreaCurve.X0 = 10.0;
+  hull->SectionalAreaCurve.XAft = -12.0;
+  for (int s = 0; s <= 42; ++s) hull->StationTable.StationX(s) = 0.5 * s - 10.0;
   for (int s = 20; s <= 42; ++s) {
     for (int i = 0; i <= 150; ++i) {
-      FineSections.FineY(i, s) = 1000.0 * s + i;
-      FineSections.FineZ(i, s) = -(s + i / 1000.0);
+      hull->FineSections.FineY(i, s) = 1000.0 * s + i;
+      hull->FineSections.FineZ(i, s) = -(s + i / 1000.0);
     }
   }
   for (int s = 0; s <= 19; ++s) {
     for (int k = 0; k <= 30; ++k) {
-      SectionOffsets.SectionY(k, s) = 1000.0 * s + k;
-      SectionOffsets.SectionZ(k, s) = -(s + k / 1000.0);
+      hull->SectionOffsets.SectionY(k, s) = 1000.0 * s + k;
+      hull->SectionOffsets.SectionZ(k, s) = -(s + k / 1000.0);
     }
-    StationTable.LastPoint(s) = 30;
+    hull->StationTable.LastPoint(s) = 30;
   }
-  StationTable.BowFirstPoint = 100;
-  StationTable.FirstAftStation = 0;
+  hull->StationTable.BowFirstPoint = 100;
+  hull->StationTable.FirstAftStation = 0;
+  return hull;
 }
 
 std::vector<int> StationOrder(const Recorder& r) {
@@ -70,11 +72,11 @@ std::vector<int> StationOrder(const Recorder& r) {
 }
 
 TEST(ExportWalk, VisitsBowFineAndAftStationsInOrderFromTheLowestPointUp) {
-  FillTaggedHull();
-  StationTable.BowFirstPoint = 97;
-  StationTable.LastPoint(12) = 17;  // cut at the deck
+  const auto hull = TaggedHull();
+  hull->StationTable.BowFirstPoint = 97;
+  hull->StationTable.LastPoint(12) = 17;  // cut at the deck
   Recorder r;
-  WalkExportPoints(ExportOrigin::kForwardEnd, r);
+  WalkExportPoints(HullLines(*hull), ExportOrigin::kForwardEnd, r);
 
   std::vector<int> expectedOrder = {41, 40};
   for (int s = 39; s >= 0; --s) expectedOrder.push_back(s);
@@ -126,12 +128,12 @@ TEST(ExportWalk, SkipsAftStationsBeforeTheFirstOrWithoutASection) {
       {"no aft station", 20, 30, 30, {}},
   };
   for (const Case& c : cases) {
-    FillTaggedHull();
-    StationTable.FirstAftStation = c.firstAftStation;
-    StationTable.LastPoint(0) = c.lastPoint0;
-    StationTable.LastPoint(7) = c.lastPoint7;
+    const auto hull = TaggedHull();
+    hull->StationTable.FirstAftStation = c.firstAftStation;
+    hull->StationTable.LastPoint(0) = c.lastPoint0;
+    hull->StationTable.LastPoint(7) = c.lastPoint7;
     Recorder r;
-    WalkExportPoints(ExportOrigin::kAftEnd, r);
+    WalkExportPoints(HullLines(*hull), ExportOrigin::kAftEnd, r);
     std::vector<int> expected = {41, 40};
     for (int s = 39; s >= 20; --s) expected.push_back(s);
     expected.insert(expected.end(), c.aftOrder.begin(), c.aftOrder.end());
@@ -143,10 +145,10 @@ TEST(ExportWalk, SkipsAftStationsBeforeTheFirstOrWithoutASection) {
 }
 
 TEST(ExportWalk, BowStationWithoutPointsStillBeginsAndEnds) {
-  FillTaggedHull();
-  StationTable.BowFirstPoint = 151;
+  const auto hull = TaggedHull();
+  hull->StationTable.BowFirstPoint = 151;
   Recorder r;
-  WalkExportPoints(ExportOrigin::kForwardEnd, r);
+  WalkExportPoints(HullLines(*hull), ExportOrigin::kForwardEnd, r);
   ASSERT_FALSE(r.stations.empty());
   EXPECT_EQ(r.stations[0].station, 41);
   EXPECT_TRUE(r.stations[0].y.empty());
@@ -155,10 +157,10 @@ TEST(ExportWalk, BowStationWithoutPointsStillBeginsAndEnds) {
 }
 
 TEST(ExportWalk, EachFileHasItsOwnLongitudinalOrigin) {
-  FillTaggedHull();
-  StationTable.StationX(42) = 11.25;
-  StationTable.StationX(41) = 10.75;
-  StationTable.StationX(4) = -11.5;  // moved off XAft by the stern profile
+  const auto hull = TaggedHull();
+  hull->StationTable.StationX(42) = 11.25;
+  hull->StationTable.StationX(41) = 10.75;
+  hull->StationTable.StationX(4) = -11.5;  // moved off XAft by the stern profile
   struct Case {
     ExportOrigin origin;
     int station;
@@ -172,25 +174,26 @@ TEST(ExportWalk, EachFileHasItsOwnLongitudinalOrigin) {
       {ExportOrigin::kStation42, 20, 11.25 - 0.0},   {ExportOrigin::kStation42, 4, 11.25 - -11.5},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ExportX(c.origin, c.station), c.x) << "station " << c.station;
+    EXPECT_EQ(ExportX(HullLines(*hull), c.origin, c.station), c.x) << "station " << c.station;
   }
   // Every point of a walked station carries the station's x in that origin.
   Recorder r;
-  WalkExportPoints(ExportOrigin::kAftEnd, r);
+  WalkExportPoints(HullLines(*hull), ExportOrigin::kAftEnd, r);
   for (const VisitedStation& v : r.stations) {
     for (double x : v.x) {
-      ASSERT_EQ(x, ExportX(ExportOrigin::kAftEnd, v.station)) << "station " << v.station;
+      ASSERT_EQ(x, ExportX(HullLines(*hull), ExportOrigin::kAftEnd, v.station))
+          << "station " << v.station;
     }
   }
   EXPECT_EQ(r.stations[0].x[0], 22.75);
 }
 
 TEST(ExportWalk, HeightIsMeasuredUpFromTheMainSectionKeel) {
-  ResetRecordsForTest();
-  MainSection.SectionTcb = 1.25;
-  EXPECT_EQ(ExportHeight(1.25), 0.0);   // keel point
-  EXPECT_EQ(ExportHeight(0.0), 1.25);   // on the DWL
-  EXPECT_EQ(ExportHeight(-0.5), 1.75);  // topsides, above the DWL
+  const auto hull = MakeRunRecords();
+  hull->MainSection.SectionTcb = 1.25;
+  EXPECT_EQ(ExportHeight(HullLines(*hull), 1.25), 0.0);   // keel point
+  EXPECT_EQ(ExportHeight(HullLines(*hull), 0.0), 1.25);   // on the DWL
+  EXPECT_EQ(ExportHeight(HullLines(*hull), -0.5), 1.75);  // topsides, above the DWL
 }
 
 }  // namespace

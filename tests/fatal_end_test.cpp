@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "run/text_records.h"
 #include "tests/test_support.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "run/maths.h"
+#include "numerics/checked_maths.h"
 
 namespace morvenda::testing {
 

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "run/fatal.h"
-#include "run/text_records.h"
+#include "platform/floating_point_check.h"
 #include "tests/floating_point_faults.h"
 #include "tests/test_support.h"
+#include "text/fatal.h"
+#include "text/text_records.h"
 
 namespace morvenda::testing {
 namespace {
@@ -20,7 +21,7 @@ constexpr int kUnit = 95;
 
 // A line, then the fault, then another line that must not be written.
 void FaultBetweenTwoLines(const std::filesystem::path& file, const FloatingPointFault& fault) {
-  SetUpFloatingPointAndEvents();
+  SetUpFloatingPointAndEvents(FlushOutputForEnd);
   CheckFlagsInsteadOfTraps();
   OpenFile(kUnit, file.string());
   WriteFreeForm(kUnit, {"before the fault"});
@@ -48,7 +49,7 @@ TEST(FloatingPointFlagsDeathTest, AFaultEndsTheRunBeforeTheNextLine) {
 // invalid operation further on: the division or the overflow came first.
 TEST(FloatingPointFlagsDeathTest, AnInfinityTurnedInvalidIsTheFirstFault) {
   const auto run = [](double (*make)(double)) {
-    SetUpFloatingPointAndEvents();
+    SetUpFloatingPointAndEvents(FlushOutputForEnd);
     CheckFlagsInsteadOfTraps();
     volatile double x = 0.0;
     volatile double infinity = make(x);
@@ -65,7 +66,7 @@ TEST(FloatingPointFlagsDeathTest, AnInfinityTurnedInvalidIsTheFirstFault) {
 TEST(FloatingPointFlagsDeathTest, UnderflowAndInexactResultsEndNothing) {
   EXPECT_EXIT(
       {
-        SetUpFloatingPointAndEvents();
+        SetUpFloatingPointAndEvents(FlushOutputForEnd);
         CheckFlagsInsteadOfTraps();
         volatile double tiny = 1e-300;
         volatile double underflow = tiny * 1e-20;

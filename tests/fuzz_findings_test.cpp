@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "run/text_records.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {

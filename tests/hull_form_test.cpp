@@ -4,35 +4,38 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "hullform/hull_form_steps.h"
 #include "hullform/main_section.h"
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
+#include "model/records.h"
+#include "model/status.h"
 #include "tests/case_hull.h"
 #include "tests/test_support.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
 
 using testing::CaptureConsoleAndReport;
 using testing::MainSectionInput;
-using testing::SetMainSectionInput;
+using testing::MainSectionRecords;
 using testing::StepOutput;
 
 // A hull whose main section and area curve can be built: length 10, beam
 // 3, draft 0.6.
-void SetHull(double dwlDeg, double keelDeg, double cm, double cp, double lcbFromFpp) {
-  SetMainSectionInput({3.0, 0.6, dwlDeg, keelDeg, cm});
-  HullParameters.Lwl = 10.0;
-  HullParameters.Bdeck = 3.2;
-  HullParameters.CP = cp;
-  HullParameters.LCB = (0.5 - lcbFromFpp) * 10.0;
-  HullParameters.D = 1.2;
+RunRecordsPointer HullRecords(double dwlDeg, double keelDeg, double cm, double cp,
+                              double lcbFromFpp) {
+  RunRecordsPointer r = MainSectionRecords({3.0, 0.6, dwlDeg, keelDeg, cm});
+  r->HullParameters.Lwl = 10.0;
+  r->HullParameters.Bdeck = 3.2;
+  r->HullParameters.CP = cp;
+  r->HullParameters.LCB = (0.5 - lcbFromFpp) * 10.0;
+  r->HullParameters.D = 1.2;
+  return r;
 }
 
 // --- Main section messages -------------------------------------------------
@@ -50,10 +53,11 @@ class ConcavityWarnings : public ::testing::TestWithParam<WarningCase> {};
 
 TEST_P(ConcavityWarnings, GoToConsoleAndAfterAnEmptyLineToTheReport) {
   const WarningCase& c = GetParam();
-  SetMainSectionInput(c.input);
-  std::int32_t status = 0;
-  const StepOutput lines = CaptureConsoleAndReport([&] { FitMainSection(status); });
-  EXPECT_EQ(status, status::kSuccess);
+  const auto r = MainSectionRecords(c.input);
+  HullStatus status = HullStatus::kNoBracket;
+  const StepOutput lines = CaptureConsoleAndReport(
+      [&] { status = FitMainSection(r->HullParameters, r->MainSection, kReportUnit); });
+  EXPECT_EQ(status, HullStatus::kSuccess);
   std::string console;
   std::string report;
   if (c.keel) {
@@ -82,14 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::RowName());
 
 TEST(MainSectionMessages, FailureIsOneConsoleLineAndNothingInTheReport) {
-  SetHull(10.0, 10.0, 0.5, 0.6, 0.52);
-  std::int32_t status = 0;
-  const StepOutput lines = CaptureConsoleAndReport([&] { GenerateHullForm(status); });
-  EXPECT_EQ(status, status::kNoBracket);
+  const auto r = HullRecords(10.0, 10.0, 0.5, 0.6, 0.52);
+  HullStatus status = HullStatus::kSuccess;
+  const StepOutput lines =
+      CaptureConsoleAndReport([&] { status = GenerateHullForm(*r, kReportUnit); });
+  EXPECT_EQ(status, HullStatus::kNoBracket);
   EXPECT_EQ(lines.console, " Unable to determine main section for given parameters\r\n");
   EXPECT_EQ(lines.report, "");
   // The area curve was not tried.
-  EXPECT_EQ(SectionalAreaCurve.HalfMaxArea, 0.0);
+  EXPECT_EQ(r->SectionalAreaCurve.HalfMaxArea, 0.0);
 }
 
 // --- Sectional area curve messages -----------------------------------------
@@ -98,7 +103,7 @@ struct AreaMessageCase {
   const char* name;
   double cp;
   double lcb;
-  std::int32_t status;
+  HullStatus status;
   const char* console;
 };
 
@@ -108,58 +113,61 @@ class AreaCurveMessages : public ::testing::TestWithParam<AreaMessageCase> {};
 
 TEST_P(AreaCurveMessages, StopTheDriverAfterTheirLines) {
   const AreaMessageCase& c = GetParam();
-  SetHull(10.0, 10.0, 0.7, c.cp, c.lcb);
-  std::int32_t status = 0;
-  const StepOutput lines = CaptureConsoleAndReport([&] { GenerateHullForm(status); });
+  const auto r = HullRecords(10.0, 10.0, 0.7, c.cp, c.lcb);
+  HullStatus status = HullStatus::kSuccess;
+  const StepOutput lines =
+      CaptureConsoleAndReport([&] { status = GenerateHullForm(*r, kReportUnit); });
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(lines.console, c.console);
   // The deck values of the next step were not set.
-  EXPECT_EQ(MainSection.HalfBdeck, 0.0);
+  EXPECT_EQ(r->MainSection.HalfBdeck, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AreaCurveMessages,
     ::testing::Values(
-        AreaMessageCase{"CpTooSmallForTheForebody", 0.4, 0.55, status::kCpTooSmallForebody,
+        AreaMessageCase{"CpTooSmallForTheForebody", 0.4, 0.55, HullStatus::kCpTooSmallForebody,
                         " CP too small\r\n"
                         " can not find sectional area curve for given CP and/or LCB\r\n"},
-        AreaMessageCase{"CpTooSmallForTheAfterbody", 0.4, 0.45, status::kCpTooSmallAfterbody,
+        AreaMessageCase{"CpTooSmallForTheAfterbody", 0.4, 0.45, HullStatus::kCpTooSmallAfterbody,
                         " CP too small\r\n"
                         " can not find sectional area curve for given CP and/or LCB\r\n"},
-        AreaMessageCase{"NoPolynomialCurve", 0.3, 0.5, status::kNoBracket,
+        AreaMessageCase{"NoPolynomialCurve", 0.3, 0.5, HullStatus::kNoBracket,
                         " can not find sectional area curve for given CP and/or LCB\r\n"},
-        AreaMessageCase{"NoFullFormCurve", 0.99, 0.5, status::kNoBracket,
+        AreaMessageCase{"NoFullFormCurve", 0.99, 0.5, HullStatus::kNoBracket,
                         " can not find sectional area curve for given CP and/or LCB\r\n"}),
     testing::RowName());
 
 // --- Deck values and depth check -------------------------------------------
 
 TEST(DepthCheck, DepthEqualToDraftStopsBeforeTheTransom) {
-  SetHull(10.0, 10.0, 0.55, 0.6, 0.52);
-  HullParameters.D = HullParameters.Tcb;
-  HullParameters.TransomInput = 999.0;
-  HullParameters.SternInput = 0.8;
-  std::int32_t status = 0;
-  const StepOutput lines = CaptureConsoleAndReport([&] { GenerateHullForm(status); });
-  EXPECT_EQ(status, status::kDraftNotBelowDepth);
+  const auto r = HullRecords(10.0, 10.0, 0.55, 0.6, 0.52);
+  r->HullParameters.D = r->HullParameters.Tcb;
+  r->HullParameters.TransomInput = 999.0;
+  r->HullParameters.SternInput = 0.8;
+  HullStatus status = HullStatus::kSuccess;
+  const StepOutput lines =
+      CaptureConsoleAndReport([&] { status = GenerateHullForm(*r, kReportUnit); });
+  EXPECT_EQ(status, HullStatus::kDraftNotBelowDepth);
   EXPECT_EQ(lines.console, "\r\n Draft can not be greater than depth!\r\n");
   EXPECT_EQ(lines.report, "");
   // Both deck values are stored before the test; nothing after it ran.
-  EXPECT_EQ(MainSection.HalfBdeck, 1.6);
-  EXPECT_EQ(MainSection.DeckDepth, 0.0);
-  EXPECT_EQ(StationTable.TransomHeight, 0.0);
-  EXPECT_EQ(WaterplaneFit.WaterplaneScale1, 0.0);
+  EXPECT_EQ(r->MainSection.HalfBdeck, 1.6);
+  EXPECT_EQ(r->MainSection.DeckDepth, 0.0);
+  EXPECT_EQ(r->StationTable.TransomHeight, 0.0);
+  EXPECT_EQ(r->WaterplaneFit.WaterplaneScale1, 0.0);
 }
 
 TEST(DepthCheck, DeckAboveTheWaterlinePasses) {
-  ResetRecordsForTest();
-  HullParameters.Tcb = 0.6;
-  HullParameters.D = 0.6000000001;
-  std::int32_t status = 0;
-  const StepOutput lines = CaptureConsoleAndReport([&] { SetDeckValues(status); });
-  EXPECT_EQ(status, status::kSuccess);
+  const auto r = MakeRunRecords();
+  r->HullParameters.Tcb = 0.6;
+  r->HullParameters.D = 0.6000000001;
+  HullStatus status = HullStatus::kNoBracket;
+  const StepOutput lines =
+      CaptureConsoleAndReport([&] { status = SetDeckValues(r->HullParameters, r->MainSection); });
+  EXPECT_EQ(status, HullStatus::kSuccess);
   EXPECT_EQ(lines.console, "");
-  EXPECT_LT(MainSection.DeckDepth, 0.0);
+  EXPECT_LT(r->MainSection.DeckDepth, 0.0);
 }
 
 // --- Transom constant ------------------------------------------------------
@@ -178,14 +186,14 @@ class TransomConstant : public ::testing::TestWithParam<TransomCase> {};
 
 TEST_P(TransomConstant, SelectsAutomaticTransomAndScalingCentre) {
   const TransomCase& c = GetParam();
-  ResetRecordsForTest();
-  HullParameters.Lwl = 10.0;
-  HullParameters.TOH = 0.05;
-  HullParameters.TransomInput = c.transomInput;
-  HullParameters.SternInput = c.sternInput;
-  MainSection.DeckDepth = -0.8;
-  EXPECT_EQ(SetTransomHeight(), c.automatic);
-  EXPECT_NEAR(StationTable.TransomHeight, c.height, 1e-9);
+  const auto r = MakeRunRecords();
+  r->HullParameters.Lwl = 10.0;
+  r->HullParameters.TOH = 0.05;
+  r->HullParameters.TransomInput = c.transomInput;
+  r->HullParameters.SternInput = c.sternInput;
+  r->MainSection.DeckDepth = -0.8;
+  EXPECT_EQ(SetTransomHeight(r->HullParameters, r->MainSection, r->StationTable), c.automatic);
+  EXPECT_NEAR(r->StationTable.TransomHeight, c.height, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransomConstant,
@@ -208,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransomConstant,
 struct WaterplaneCase {
   const char* name;
   bool noMatch;
-  std::int32_t solverStatus;
-  std::int32_t status;
+  HullStatus solverStatus;
+  HullStatus status;
   const char* console;
 };
 
@@ -219,14 +227,16 @@ class WaterplaneMessages : public ::testing::TestWithParam<WaterplaneCase> {};
 
 TEST_P(WaterplaneMessages, KeepTheSolverCodeOrGive999WithSuggestions) {
   const WaterplaneCase& c = GetParam();
-  ResetRecordsForTest();
-  HullParameters.Lwl = 10.0;
-  HullParameters.LCF = (0.5 - 0.52) * 10.0;
-  HullParameters.AwlCoef = 6.0;
-  WaterplaneFit.AwlResidual = 0.25;
-  WaterplaneFit.LcfResidual = 0.01;
-  std::int32_t status = c.solverStatus;
-  const StepOutput lines = CaptureConsoleAndReport([&] { ReportWaterplaneFit(c.noMatch, status); });
+  const auto r = MakeRunRecords();
+  r->HullParameters.Lwl = 10.0;
+  r->HullParameters.LCF = (0.5 - 0.52) * 10.0;
+  r->HullParameters.AwlCoef = 6.0;
+  r->WaterplaneFit.AwlResidual = 0.25;
+  r->WaterplaneFit.LcfResidual = 0.01;
+  HullStatus status = HullStatus::kSuccess;
+  const StepOutput lines = CaptureConsoleAndReport([&] {
+    status = ReportWaterplaneFit(r->HullParameters, r->WaterplaneFit, c.noMatch, c.solverStatus);
+  });
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(lines.console, c.console);
   EXPECT_EQ(lines.report, "");
@@ -239,44 +249,45 @@ constexpr char kNoMatchLines[] =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WaterplaneMessages,
-    ::testing::Values(WaterplaneCase{"Matched", false, status::kSuccess, status::kSuccess, ""},
-                      WaterplaneCase{"SolverFailed", false, status::kWaterplaneSingularJacobian,
-                                     status::kWaterplaneSingularJacobian,
-                                     "\r\n Unable to match given waterplane area\r\n"},
-                      WaterplaneCase{"NoMatch", true, status::kSuccess, status::kWaterplaneNoMatch,
-                                     kNoMatchLines},
-                      WaterplaneCase{"NoMatchAtTheIterationLimit", true,
-                                     status::kWaterplaneIterationLimit, status::kWaterplaneNoMatch,
-                                     kNoMatchLines}),
+    ::testing::Values(
+        WaterplaneCase{"Matched", false, HullStatus::kSuccess, HullStatus::kSuccess, ""},
+        WaterplaneCase{"SolverFailed", false, HullStatus::kWaterplaneSingularJacobian,
+                       HullStatus::kWaterplaneSingularJacobian,
+                       "\r\n Unable to match given waterplane area\r\n"},
+        WaterplaneCase{"NoMatch", true, HullStatus::kSuccess, HullStatus::kWaterplaneNoMatch,
+                       kNoMatchLines},
+        WaterplaneCase{"NoMatchAtTheIterationLimit", true, HullStatus::kWaterplaneIterationLimit,
+                       HullStatus::kWaterplaneNoMatch, kNoMatchLines}),
     testing::RowName());
 
 // --- The steps by name ----------------------------------------------------
 
 // The records the hull generation writes after its area curve (whose record
 // has padding), as bytes.
-std::string GeneratedRecords() {
+std::string GeneratedRecords(const RunRecords& r) {
   std::string bytes;
   const auto add = [&bytes](const auto& record) {
     bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
   };
-  add(MainSection);
-  add(WaterplaneFit);
-  add(StationTable);
-  add(SectionOffsets);
-  add(FineSections);
-  add(SectionIntegrals);
-  add(HydrostaticResults);
+  add(r.MainSection);
+  add(r.WaterplaneFit);
+  add(r.StationTable);
+  add(r.SectionOffsets);
+  add(r.FineSections);
+  add(r.SectionIntegrals);
+  add(r.HydrostaticResults);
   return bytes;
 }
 
 TEST(HullFormSteps, StopAfterTheStepAskedFor) {
   testing::CaseHull hull("case01");
-  ASSERT_EQ(hull.RunThrough(HullFormStep::kDeckValues), 0);
-  EXPECT_NE(MainSection.DeckDepth, 0.0);
-  EXPECT_EQ(StationTable.TransomHeight, 0.0);
-  ASSERT_EQ(hull.RunThrough(HullFormStep::kTransom), 0);
-  EXPECT_NE(StationTable.TransomHeight, 0.0);
-  EXPECT_EQ(WaterplaneFit.WaterplaneScale1, 0.0);
+  const RunRecords& r = hull.records();
+  ASSERT_EQ(hull.RunThrough(HullFormStep::kDeckValues), HullStatus::kSuccess);
+  EXPECT_NE(r.MainSection.DeckDepth, 0.0);
+  EXPECT_EQ(r.StationTable.TransomHeight, 0.0);
+  ASSERT_EQ(hull.RunThrough(HullFormStep::kTransom), HullStatus::kSuccess);
+  EXPECT_NE(r.StationTable.TransomHeight, 0.0);
+  EXPECT_EQ(r.WaterplaneFit.WaterplaneScale1, 0.0);
 }
 
 TEST(HullFormSteps, RunInPartsBuildTheDriversHullAndConsole) {
@@ -284,14 +295,14 @@ TEST(HullFormSteps, RunInPartsBuildTheDriversHullAndConsole) {
   std::vector<std::string> wholeConsole;
   {
     testing::CaseHull hull("case01");
-    ASSERT_EQ(hull.Generate(), 0);
-    whole = GeneratedRecords();
+    ASSERT_EQ(hull.Generate(), HullStatus::kSuccess);
+    whole = GeneratedRecords(hull.records());
     wholeConsole = hull.TakeConsole();
   }
   testing::CaseHull hull("case01");
-  ASSERT_EQ(hull.RunThrough(HullFormStep::kWaterplaneFit), 0);
-  ASSERT_EQ(hull.RunThrough(HullFormStep::kStationsAndStern), 0);
-  EXPECT_TRUE(GeneratedRecords() == whole);
+  ASSERT_EQ(hull.RunThrough(HullFormStep::kWaterplaneFit), HullStatus::kSuccess);
+  ASSERT_EQ(hull.RunThrough(HullFormStep::kStationsAndStern), HullStatus::kSuccess);
+  EXPECT_TRUE(GeneratedRecords(hull.records()) == whole);
   EXPECT_EQ(hull.TakeConsole(), wholeConsole);
 }
 

@@ -1,4 +1,4 @@
-#include "run/input_file.h"
+#include "entry/input_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "run/fatal.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "entry/run_files.h"
+#include "model/records.h"
 #include "tests/test_support.h"
+#include "text/fatal.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -26,7 +27,6 @@ using testing::WriteFileBytes;
 // lines 4 and 6 carry comments, line 40 is never read.
 class InputFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetRecordsForTest(); }
   void TearDown() override { CloseAllFiles(); }
 
   // The round case with some lines replaced (1-based) and cut after
@@ -40,11 +40,12 @@ class InputFileTest : public ::testing::Test {
     for (const std::string& line : lines) bytes += line + (line.ends_with('\r') ? "\n" : "\r\n");
     path_ = (dir_ / "MV01IN.TXT").string();
     WriteFileBytes(path_, bytes);
-    OpenFile(kInputUnit, path_);
+    OpenFile(kInputUnit, path_, FileUse::kRead);
   }
 
-  void Read() { ReadInputFile(title_, selector_); }
+  void Read() { ReadInputFile(hull_, title_, selector_); }
 
+  HullParametersRecord hull_{};
   ScratchDir dir_{testing::SharedWithDeathTests{}};
   std::string path_;
   std::string title_;
@@ -54,7 +55,7 @@ class InputFileTest : public ::testing::Test {
 TEST_F(InputFileTest, ReadsTitleAndConvertsEveryValue) {
   OpenCase();
   Read();
-  const HullParametersRecord& h = HullParameters;
+  const HullParametersRecord& h = hull_;
   EXPECT_EQ(title_, "Round hull of the input tests" + std::string(41, ' '));
   EXPECT_EQ(h.Lwl, 10.0);
   EXPECT_EQ(h.Bwl, 4.0);
@@ -88,18 +89,18 @@ TEST_F(InputFileTest, NullValuesConvertLikeZero) {
   // LCB line 16, DWL angle line 22, foreship line 36, selector line 38
   OpenCase({{16, ","}, {22, "/ no angle"}, {36, " , foreship"}, {38, ","}});
   Read();
-  EXPECT_EQ(HullParameters.LCB, 5.0);
-  EXPECT_EQ(HullParameters.DwlAngle, 0.0);
-  EXPECT_EQ(HullParameters.ForeshipFactor, 1.0);
+  EXPECT_EQ(hull_.LCB, 5.0);
+  EXPECT_EQ(hull_.DwlAngle, 0.0);
+  EXPECT_EQ(hull_.ForeshipFactor, 1.0);
   EXPECT_EQ(selector_, 0);
-  EXPECT_EQ(HullParameters.LCF, 0.0);  // the reads after the nulls stay in step
+  EXPECT_EQ(hull_.LCF, 0.0);  // the reads after the nulls stay in step
 }
 
 TEST_F(InputFileTest, CommentLinesMayHoldAnything) {
   OpenCase({{5, "12.5 a number on a label line"}, {7, ""}, {37, "'quoted, / text"}});
   Read();
-  EXPECT_EQ(HullParameters.Lwl, 10.0);
-  EXPECT_EQ(HullParameters.Bwl, 4.0);
+  EXPECT_EQ(hull_.Lwl, 10.0);
+  EXPECT_EQ(hull_.Bwl, 4.0);
   EXPECT_EQ(selector_, 3);
 }
 
@@ -149,7 +150,7 @@ TEST_F(InputFileTest, ZeroRatioEndsTheRunWithTheFloatingPointTrap) {
     OpenCase(c.edits);
     EXPECT_EXIT(
         {
-          SetUpFloatingPointAndEvents();
+          SetUpFloatingPointAndEvents(FlushOutputForEnd);
           Read();
         },
         ::testing::ExitedWithCode(c.number), std::string("error \\(.*\\): ") + c.message);
@@ -194,10 +195,9 @@ TEST(TitleOfARun, GoesIntoTheReportAndTheAreaCurveWithoutAPartCharacter) {
 }
 
 TEST(SpacingTables, CosineSpacingAndKeelDepth) {
-  ResetRecordsForTest();
+  SpacingTablesRecord t{};
   const double tcb = 1.6;
-  InitSpacingTables(tcb, 3.141592653589793);
-  const SpacingTablesRecord& t = SpacingTables;
+  InitSpacingTables(t, tcb, 3.141592653589793);
   EXPECT_EQ(t.CosineSpacing(1), 0.00012336751833941229);
   EXPECT_EQ(t.CosineSpacing(50), 0.29289321881345254);
   EXPECT_EQ(t.CosineSpacing(100), 1.0000000000000002);

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
+#include "model/records.h"
 #include "output/writers.h"
-#include "run/records.h"
-#include "run/text_records.h"
 #include "tests/coded_hull.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -15,27 +17,33 @@ namespace {
 using testing::CapturedFile;
 using testing::CaptureUnit;
 using testing::CaseRun;
+using testing::CodedHull;
 using testing::CodedWalkPoints;
 using testing::CodedWalkStations;
 using testing::Fields;
-using testing::FillCodedHull;
 
 const std::vector<int> kPointFields = {18, 18, 18};
 
 // Station 42 of the coded hull as the bow builds it: on the centre plane,
 // points 149 and 150 with a little breadth.
-void FillCodedBow() {
-  FillCodedHull();
-  for (int i = 100; i <= 148; ++i) FineSections.FineY(i, 42) = 0.0;
-  FineSections.FineY(149, 42) = 4.5;
-  FineSections.FineY(150, 42) = 4.5;
+RunRecordsPointer CodedBow() {
+  RunRecordsPointer hull = CodedHull();
+  for (int i = 100; i <= 148; ++i) hull->FineSections.FineY(i, 42) = 0.0;
+  hull->FineSections.FineY(149, 42) = 4.5;
+  hull->FineSections.FineY(150, 42) = 4.5;
+  return hull;
+}
+
+void WriteCodedOffsets(RunRecords& hull) {
+  WriteOffsetsFile(kOffsetsUnit, hull.MainSection, hull.SectionalAreaCurve, hull.SectionOffsets,
+                   hull.StationTable, hull.FineSections);
 }
 
 // Topsides of stations 35..41 falling by 100 a station at every point, so
 // that the extrapolation to the moved station 42 (half-way between 41 and
 // 42, at StationX 215) gives exactly `at42` there.
-void SetStraightTopside(int i, double at42) {
-  for (int s = 35; s <= 41; ++s) FineSections.FineY(i, s) = at42 + 100.0 * (41.5 - s);
+void SetStraightTopside(RunRecords& hull, int i, double at42) {
+  for (int s = 35; s <= 41; ++s) hull.FineSections.FineY(i, s) = at42 + 100.0 * (41.5 - s);
 }
 
 // Which extrapolations come out positive: one lone point (0 for none) and
@@ -57,15 +65,15 @@ const Reshaping kReshapings[] = {
 TEST(OffsetsFile, Station42TakesThePositiveExtrapolationsAndStartsBelowTheFirst) {
   for (const Reshaping& c : kReshapings) {
     SCOPED_TRACE(c.name);
-    FillCodedBow();
+    const auto hull = CodedBow();
     auto positive = [&c](int i) { return i == c.lonePoint || i >= c.runFrom; };
-    for (int i = 101; i <= 150; ++i) SetStraightTopside(i, positive(i) ? 0.25 : -0.25);
+    for (int i = 101; i <= 150; ++i) SetStraightTopside(*hull, i, positive(i) ? 0.25 : -0.25);
 
-    CapturedFile file = CaptureUnit(kOffsetsUnit, [] { WriteOffsetsFile(); });
+    CapturedFile file = CaptureUnit(kOffsetsUnit, [&] { WriteCodedOffsets(*hull); });
     EXPECT_TRUE(file.everyLineEndsWithCrLf);
     const int count42 = 151 - c.firstWritten;
     ASSERT_GE(static_cast<int>(file.lines.size()), count42);
-    EXPECT_EQ(StationTable.StationX(42), 215.0);
+    EXPECT_EQ(hull->StationTable.StationX(42), 215.0);
     for (int n = 0; n < count42; ++n) {
       const int i = c.firstWritten + n;
       SCOPED_TRACE("point " + std::to_string(i));
@@ -83,12 +91,13 @@ TEST(OffsetsFile, Station42TakesThePositiveExtrapolationsAndStartsBelowTheFirst)
 }
 
 TEST(OffsetsFile, StationsOutOfOrderKeepStation42AsBuilt) {
-  FillCodedBow();
-  for (int i = 101; i <= 150; ++i) SetStraightTopside(i, 0.25);
-  StationTable.StationX(41) = StationTable.StationX(40);  // station 42 not forward of 40
-  CapturedFile file = CaptureUnit(kOffsetsUnit, [] { WriteOffsetsFile(); });
+  const auto hull = CodedBow();
+  for (int i = 101; i <= 150; ++i) SetStraightTopside(*hull, i, 0.25);
+  hull->StationTable.StationX(41) =
+      hull->StationTable.StationX(40);  // station 42 not forward of 40
+  CapturedFile file = CaptureUnit(kOffsetsUnit, [&] { WriteCodedOffsets(*hull); });
   ASSERT_GE(file.lines.size(), 51u);
-  EXPECT_EQ(StationTable.StationX(42), 210.0);
+  EXPECT_EQ(hull->StationTable.StationX(42), 210.0);
   for (int i = 100; i <= 150; ++i) {
     const std::vector<double> v =
         Fields(file.lines[static_cast<std::size_t>(i - 100)], kPointFields);
@@ -98,14 +107,14 @@ TEST(OffsetsFile, StationsOutOfOrderKeepStation42AsBuilt) {
 }
 
 TEST(OffsetsFile, TheWalkFollowsStation42WithoutSeparatorsOrEndMark) {
-  FillCodedBow();
-  for (int i = 101; i <= 150; ++i) SetStraightTopside(i, 0.25);
-  CapturedFile file = CaptureUnit(kOffsetsUnit, [] { WriteOffsetsFile(); });
+  const auto hull = CodedBow();
+  for (int i = 101; i <= 150; ++i) SetStraightTopside(*hull, i, 0.25);
+  CapturedFile file = CaptureUnit(kOffsetsUnit, [&] { WriteCodedOffsets(*hull); });
 
   std::size_t n = 51;  // station 42 from point 100
   for (int s : CodedWalkStations()) {
     SCOPED_TRACE("station " + std::to_string(s));
-    for (int k = 0; k < CodedWalkPoints(s); ++k, ++n) {
+    for (int k = 0; k < CodedWalkPoints(hull->StationTable, s); ++k, ++n) {
       ASSERT_LT(n, file.lines.size());
       ASSERT_EQ(file.lines[n].size(), 54u);
       EXPECT_EQ(Fields(file.lines[n], kPointFields)[0], 10.0 * s);

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "run/fatal.h"
-#include "run/platform.h"
-#include "run/text_records.h"
+#include "platform/floating_point_check.h"
+#include "platform/platform.h"
 #include "tests/process.h"
 #include "tests/test_support.h"
+#include "text/fatal.h"
+#include "text/text_records.h"
 
 namespace morvenda::testing {
 namespace {
@@ -32,7 +33,7 @@ struct FatalPath {
 // Lines in two files (the second still the one being written) and on the
 // console, then the end.
 void WriteLinesThenEnd(const std::filesystem::path& dir, const FatalPath& path) {
-  SetUpFloatingPointAndEvents();
+  SetUpFloatingPointAndEvents(FlushOutputForEnd);
   OpenFile(kFirstUnit, (dir / "first.txt").string());
   OpenFile(kSecondUnit, (dir / "second.txt").string());
   WriteFreeForm(kFirstUnit, {"first file"});

@@ -15,13 +15,14 @@ namespace morvenda::testing {
 // The console streams of a child: standard input from a file of its folder,
 // or from a pipe that stays open until the child ends (it waits at its
 // prompts); standard output into a file, or into a pipe that nobody reads;
-// standard error into a file.
+// standard error into a file. And its stack limit (POSIX; 0 keeps ours).
 struct ChildStreams {
   std::string input = ".console-in";
   bool inputStaysOpen = false;
   std::string output = ".console-out";
   bool outputUnread = false;
   std::string error = ".console-err";
+  int stackKiB = 0;
 };
 
 // How a child ended.

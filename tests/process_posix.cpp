@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,9 +43,12 @@ ChildProcess::ChildProcess(const std::filesystem::path& dir, const std::string& 
   if (streams.inputStaysOpen && pipe2(inputEnds, O_CLOEXEC) != 0) return;
   if (streams.outputUnread && pipe2(outputEnds, O_CLOEXEC) != 0) return;
   if (streams.outputUnread) close(outputEnds[0]);  // nobody reads the console
+  const rlim_t stackBytes = static_cast<rlim_t>(streams.stackKiB) * 1024;
+  const rlimit stack{stackBytes, stackBytes};
   const pid_t pid = fork();
   if (pid == 0) {
     signal(SIGPIPE, SIG_DFL);  // as a shell would leave it
+    if (streams.stackKiB > 0 && setrlimit(RLIMIT_STACK, &stack) != 0) _exit(127);
     const int in = streams.inputStaysOpen ? inputEnds[0] : open(inPath.c_str(), O_RDONLY);
     const int out = streams.outputUnread
                         ? outputEnds[1]

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
+#include "model/records.h"
 #include "output/writers.h"
-#include "run/records.h"
-#include "run/text_records.h"
 #include "tests/coded_hull.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -16,8 +17,8 @@ using testing::CapturedFile;
 using testing::CaptureUnit;
 using testing::CaseRun;
 using testing::CaseTcb;
+using testing::CodedHull;
 using testing::Fields;
-using testing::FillCodedHull;
 
 struct Block {
   std::string header;
@@ -46,8 +47,9 @@ std::vector<Block> ReadBlocks(const std::vector<std::string>& lines) {
 }
 
 TEST(ProSurfFile, HoldsFortyThreeBlocksFromTheBowToTheTransomEnd) {
-  FillCodedHull();
-  CapturedFile file = CaptureUnit(kProSurfUnit, [] { WriteProSurfFile(); });
+  const auto hull = CodedHull();
+  CapturedFile file =
+      CaptureUnit(kProSurfUnit, [&] { WriteProSurfFile(kProSurfUnit, HullLines(*hull)); });
   ASSERT_FALSE(file.lines.empty());
   EXPECT_TRUE(file.everyLineEndsWithCrLf);
   EXPECT_EQ(file.lines[0], " 43, 1");
@@ -112,8 +114,9 @@ const StationBlock kStationBlocks[] = {
 };
 
 TEST(ProSurfFile, BlocksTakeTheirPointsFromTheRightRecords) {
-  FillCodedHull();
-  CapturedFile file = CaptureUnit(kProSurfUnit, [] { WriteProSurfFile(); });
+  const auto hull = CodedHull();
+  CapturedFile file =
+      CaptureUnit(kProSurfUnit, [&] { WriteProSurfFile(kProSurfUnit, HullLines(*hull)); });
   std::vector<Block> blocks = ReadBlocks(file.lines);
   ASSERT_EQ(blocks.size(), 43u);
   for (const StationBlock& want : kStationBlocks) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "run/platform.h"
+#include "platform/platform.h"
 #include "tests/process.h"
 
 namespace morvenda::testing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/platform.h"
+#include "platform/platform.h"
 #include "tests/documented_messages.h"
 #include "tests/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "spline/rational_spline.h"
+#include "numerics/rational_spline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,22 @@
-#include "run/records.h"
+#include "model/records.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace morvenda {
 namespace {
+
+TEST(Records, ARunsRecordsStartZeroed) {
+  const RunRecordsPointer r = MakeRunRecords();
+  EXPECT_EQ(r->HullParameters.Lwl, 0.0);
+  EXPECT_EQ(r->MainSection.SectionCoef(3, 5), 0.0);
+  EXPECT_EQ(r->FineSections.FineY(150, 42), 0.0);
+  EXPECT_EQ(r->SectionIntegrals.AftGirth(150, 19), 0.0);
+  EXPECT_EQ(r->StationTable.LastPoint(19), 0);
+  EXPECT_EQ(r->HydrostaticResults.VCB, 0.0);
+  EXPECT_EQ(r->AbortFlag, HullStatus::kSuccess);
+}
 
 TEST(IndexedArray, IndexesOverItsOwnRange) {
   IndexedArray<int, 20, 42> a;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
+#include "model/records.h"
 #include "output/writers.h"
-#include "run/records.h"
-#include "run/text_records.h"
 #include "tests/test_support.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -16,37 +18,41 @@ using testing::CaptureUnit;
 
 // A hull of round numbers: input Lwl 10, faired 10 with station 4 at -5,
 // station 0 half a unit further aft, CM 0.65 so that the Delft root is 1.
-void FillRoundHull() {
-  ResetRecordsForTest();
-  HullParameters.Lwl = 10.0;
-  HullParameters.Bwl = 2.5;
-  HullParameters.Tcb = 1.0;
-  HullParameters.CM = 0.65;
-  HullParameters.LCB = -0.2;
-  HullParameters.LCF = 0.1;
-  HullParameters.AwlCoef = 5.0;
-  StationTable.StationX(40) = 5.0;
-  StationTable.StationX(4) = -5.0;
-  StationTable.StationX(0) = -5.5;
-  SectionalAreaCurve.X0 = 5.25;
-  SectionalAreaCurve.HalfVolume = 6.0;
-  SectionalAreaCurve.HalfMaxArea = 1.0;
-  SectionOffsets.SectionZ(0, 0) = -0.125;
-  HydrostaticResults.BM = 1.5;
-  HydrostaticResults.VCB = 0.4;
-  HydrostaticResults.WettedSurface = 20.5;
-  HydrostaticResults.FrictionSurface = 19.25;
+RunRecordsPointer RoundHull() {
+  RunRecordsPointer hull = MakeRunRecords();
+  hull->HullParameters.Lwl = 10.0;
+  hull->HullParameters.Bwl = 2.5;
+  hull->HullParameters.Tcb = 1.0;
+  hull->HullParameters.CM = 0.65;
+  hull->HullParameters.LCB = -0.2;
+  hull->HullParameters.LCF = 0.1;
+  hull->HullParameters.AwlCoef = 5.0;
+  hull->StationTable.StationX(40) = 5.0;
+  hull->StationTable.StationX(4) = -5.0;
+  hull->StationTable.StationX(0) = -5.5;
+  hull->SectionalAreaCurve.X0 = 5.25;
+  hull->SectionalAreaCurve.HalfVolume = 6.0;
+  hull->SectionalAreaCurve.HalfMaxArea = 1.0;
+  hull->SectionOffsets.SectionZ(0, 0) = -0.125;
+  hull->HydrostaticResults.BM = 1.5;
+  hull->HydrostaticResults.VCB = 0.4;
+  hull->HydrostaticResults.WettedSurface = 20.5;
+  hull->HydrostaticResults.FrictionSurface = 19.25;
+  return hull;
 }
 
 const std::string kTitle = "Round test hull";  // padded to 70 by the report
 
-CapturedFile WriteReport(const std::string& title = kTitle) {
-  return CaptureUnit(kReportUnit, [&] { WriteMainReport(title, 70); });
+CapturedFile WriteReport(const RunRecords& hull, const std::string& title = kTitle) {
+  return CaptureUnit(kReportUnit, [&] {
+    WriteMainReport(kReportUnit, hull.HullParameters, hull.SectionalAreaCurve, hull.StationTable,
+                    hull.SectionOffsets, hull.HydrostaticResults, title, 70);
+  });
 }
 
 TEST(MainReport, WritesEveryRecordInItsLayout) {
-  FillRoundHull();
-  const CapturedFile report = WriteReport();
+  const auto hull = RoundHull();
+  const CapturedFile report = WriteReport(*hull);
   const std::vector<std::string> expected = {
       "",
       " Round test hull" + std::string(55, ' '),
@@ -102,10 +108,10 @@ TEST(MainReport, DelftLineOnlyForLengthOverBeamBelowFiveAndAHalf) {
       {43.0, 6.2, false},
   };
   for (const Case& c : cases) {
-    FillRoundHull();
-    HullParameters.Lwl = c.lwl;
-    HullParameters.Bwl = c.bwl;
-    const CapturedFile report = WriteReport();
+    const auto hull = RoundHull();
+    hull->HullParameters.Lwl = c.lwl;
+    hull->HullParameters.Bwl = c.bwl;
+    const CapturedFile report = WriteReport(*hull);
     ASSERT_EQ(report.lines.size(), c.delft ? 28u : 27u) << c.lwl << "/" << c.bwl;
     EXPECT_EQ(report.lines[20].substr(0, 17), " friction surface");
     if (c.delft) {
@@ -120,10 +126,10 @@ TEST(MainReport, DelftLineOnlyForLengthOverBeamBelowFiveAndAHalf) {
 }
 
 TEST(MainReport, CentresUseTheInputLengthAndTheFairedLengthComesFromTheStations) {
-  FillRoundHull();
-  StationTable.StationX(4) = -4.75;      // the stern profile moved station 4 forward
-  SectionOffsets.SectionZ(0, 0) = 0.07;  // lowest transom point below the DWL
-  const CapturedFile report = WriteReport();
+  const auto hull = RoundHull();
+  hull->StationTable.StationX(4) = -4.75;      // the stern profile moved station 4 forward
+  hull->SectionOffsets.SectionZ(0, 0) = 0.07;  // lowest transom point below the DWL
+  const CapturedFile report = WriteReport(*hull);
   ASSERT_GE(report.lines.size(), 13u);
   EXPECT_EQ(report.lines[4], "  Lwl =   9.750  length of water line");
   EXPECT_EQ(report.lines[8], "  LCB =   5.200  dist. longitd. center of buoyancy from fpp");
@@ -132,23 +138,24 @@ TEST(MainReport, CentresUseTheInputLengthAndTheFairedLengthComesFromTheStations)
 }
 
 TEST(MainReport, TitleKeepsAllSeventyCharacters) {
-  FillRoundHull();
+  const auto hull = RoundHull();
   const std::string seventy = "Sloop 9.1 m" + std::string(58, '.') + "Z";
-  EXPECT_EQ(WriteReport(seventy).lines[1], " " + seventy);
-  EXPECT_EQ(WriteReport(seventy + "cut off").lines[1], " " + seventy);
-  EXPECT_EQ(WriteReport("").lines[1], std::string(71, ' '));
+  EXPECT_EQ(WriteReport(*hull, seventy).lines[1], " " + seventy);
+  EXPECT_EQ(WriteReport(*hull, seventy + "cut off").lines[1], " " + seventy);
+  EXPECT_EQ(WriteReport(*hull, "").lines[1], std::string(71, ' '));
 }
 
 TEST(SectionalAreaCurveFile, HeadingsThenStationsFortyDownToFour) {
-  ResetRecordsForTest();
+  const auto hull = MakeRunRecords();
   for (int s = 0; s <= 40; ++s) {
-    StationTable.StationX(s) = 0.25 * s - 5.0;  // station 40 at 5, station 4 at -4
-    StationTable.SectionArea(s) = s == 40 ? 0.0 : 0.0625 * (40 - s);
+    hull->StationTable.StationX(s) = 0.25 * s - 5.0;  // station 40 at 5, station 4 at -4
+    hull->StationTable.SectionArea(s) = s == 40 ? 0.0 : 0.0625 * (40 - s);
   }
-  StationTable.StationX(4) = -4.0313;   // set by the stern profile
-  StationTable.SectionArea(4) = 1e-17;  // zero up to rounding
-  const CapturedFile asec =
-      CaptureUnit(kAsecUnit, [] { WriteSectionalAreaCurve("Round test hull"); });
+  hull->StationTable.StationX(4) = -4.0313;   // set by the stern profile
+  hull->StationTable.SectionArea(4) = 1e-17;  // zero up to rounding
+  const CapturedFile asec = CaptureUnit(kAsecUnit, [&] {
+    WriteSectionalAreaCurve(kAsecUnit, hull->StationTable, "Round test hull");
+  });
   ASSERT_EQ(asec.lines.size(), 40u);
   EXPECT_TRUE(asec.everyLineEndsWithCrLf);
   EXPECT_EQ(asec.lines[0], " Round test hull" + std::string(55, ' ') + ",");

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
+#include "model/records.h"
 #include "output/writers.h"
-#include "run/records.h"
-#include "run/text_records.h"
 #include "tests/test_support.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -16,35 +18,38 @@ using testing::CaptureUnit;
 
 // Stations half a unit apart with station 40 at the fpp (X0 = 10); every
 // point at half-breadth 0.25 and on the DWL, so its height is SectionTcb = 2.
-void FillSmallHull() {
-  ResetRecordsForTest();
-  MainSection.SectionTcb = 2.0;
-  SectionalAreaCurve.X0 = 10.0;
-  SectionalAreaCurve.XAft = -10.0;
-  for (int s = 0; s <= 42; ++s) StationTable.StationX(s) = 0.5 * s - 10.0;
+RunRecordsPointer SmallHull() {
+  RunRecordsPointer hull = MakeRunRecords();
+  hull->MainSection.SectionTcb = 2.0;
+  hull->SectionalAreaCurve.X0 = 10.0;
+  hull->SectionalAreaCurve.XAft = -10.0;
+  for (int s = 0; s <= 42; ++s) hull->StationTable.StationX(s) = 0.5 * s - 10.0;
   for (int s = 20; s <= 42; ++s) {
-    for (int i = 0; i <= 150; ++i) FineSections.FineY(i, s) = 0.25;
+    for (int i = 0; i <= 150; ++i) hull->FineSections.FineY(i, s) = 0.25;
   }
   for (int s = 0; s <= 19; ++s) {
-    for (int k = 0; k <= 30; ++k) SectionOffsets.SectionY(k, s) = 0.25;
-    StationTable.LastPoint(s) = 30;
+    for (int k = 0; k <= 30; ++k) hull->SectionOffsets.SectionY(k, s) = 0.25;
+    hull->StationTable.LastPoint(s) = 30;
   }
-  StationTable.BowFirstPoint = 100;
-  StationTable.FirstAftStation = 1;
-  StationTable.StemX(1) = 10.75;
-  StationTable.StemZ(1) = -1.0;
-  StationTable.StemX(2) = 11.0;
-  StationTable.StemZ(2) = -1.5;
+  hull->StationTable.BowFirstPoint = 100;
+  hull->StationTable.FirstAftStation = 1;
+  hull->StationTable.StemX(1) = 10.75;
+  hull->StationTable.StemZ(1) = -1.0;
+  hull->StationTable.StemX(2) = 11.0;
+  hull->StationTable.StemZ(2) = -1.5;
   // Station 41's stem point: keel of the overhang, 0.5 forward of the fpp.
-  FineSections.FineY(100, 41) = 0.0;
-  FineSections.FineZ(100, 41) = 0.125;
+  hull->FineSections.FineY(100, 41) = 0.0;
+  hull->FineSections.FineZ(100, 41) = 0.125;
+  return hull;
 }
 
-CapturedFile WriteScript() { return CaptureUnit(kRhinoUnit, WriteRhinoScript); }
+CapturedFile WriteScript(const RunRecords& hull) {
+  return CaptureUnit(kRhinoUnit, [&] { WriteRhinoScript(kRhinoUnit, HullLines(hull)); });
+}
 
 TEST(RhinoScript, CommentsStemCurveStationsAndClosingCommands) {
-  FillSmallHull();
-  const CapturedFile script = WriteScript();
+  const auto hull = SmallHull();
+  const CapturedFile script = WriteScript(*hull);
   const std::vector<std::string>& lines = script.lines;
   EXPECT_TRUE(script.everyLineEndsWithCrLf);
   // 3 comments, 4 stem lines, 41 and 40 (51 points each), 39..20, 19..1, 5 closing.
@@ -103,11 +108,11 @@ TEST(RhinoScript, StationsWithoutAnAftSectionGetNoCurve) {
       {"station 9 cut at the deck", 1, 30, 12, 19},
   };
   for (const Case& c : cases) {
-    FillSmallHull();
-    StationTable.FirstAftStation = c.firstAftStation;
-    StationTable.LastPoint(0) = c.lastPoint0;
-    StationTable.LastPoint(9) = c.lastPoint9;
-    const CapturedFile script = WriteScript();
+    const auto hull = SmallHull();
+    hull->StationTable.FirstAftStation = c.firstAftStation;
+    hull->StationTable.LastPoint(0) = c.lastPoint0;
+    hull->StationTable.LastPoint(9) = c.lastPoint9;
+    const CapturedFile script = WriteScript(*hull);
     int curves = 0;
     std::size_t points = 0;
     for (const std::string& line : script.lines) {
@@ -126,9 +131,9 @@ TEST(RhinoScript, StationsWithoutAnAftSectionGetNoCurve) {
 }
 
 TEST(RhinoScript, BowStationWithoutPointsStillHasItsCurveCommands) {
-  FillSmallHull();
-  StationTable.BowFirstPoint = 151;
-  const CapturedFile script = WriteScript();
+  const auto hull = SmallHull();
+  hull->StationTable.BowFirstPoint = 151;
+  const CapturedFile script = WriteScript(*hull);
   ASSERT_GE(script.lines.size(), 10u);
   EXPECT_EQ(script.lines[7], "_InterpCrv");
   EXPECT_EQ(script.lines[8], "_Enter");

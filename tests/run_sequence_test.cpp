@@ -13,11 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "run/fatal.h"
-#include "run/platform.h"
+#include "platform/floating_point_check.h"
+#include "platform/platform.h"
 #include "tests/floating_point_faults.h"
 #include "tests/process.h"
 #include "tests/test_support.h"
+#include "text/fatal.h"
 
 namespace morvenda::testing {
 namespace {
@@ -144,6 +145,28 @@ TEST(RunSequence, MalformedOrShortInputFileEndsTheRunBeforeTheOutputFiles) {
   }
 }
 
+// The run's records are not on its stack: a whole run goes through with half
+// of a small stack of 256 KiB, where the records alone would take 180 KiB.
+TEST(RunSequence, AWholeRunNeedsLittleStack) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the stack of a Windows program is fixed when it is linked";
+#endif
+  const fs::path input = CaseInputFile("case01");
+  ASSERT_FALSE(input.empty());
+  ScratchDir usual;
+  ScratchDir small;
+  fs::copy_file(input, usual / input.filename().string());
+  fs::copy_file(input, small / input.filename().string());
+  const RunResult expected = RunMorvenda(usual.path(), "59\n\n");
+  const RunResult run = RunMorvenda(small.path(), "59\n\n", 128);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, expected.out);
+  EXPECT_EQ(FilesIn(small.path()), FilesIn(usual.path()));
+  for (const std::string& name : FilesIn(usual.path())) {
+    EXPECT_TRUE(ReadFileBytes(small / name) == ReadFileBytes(usual / name)) << name;
+  }
+}
+
 TEST(RunSequence, AreaCurveFileThatCannotBeCreatedEndsTheRunBeforeTheReport) {
   ScratchDir dir;
   WriteFileBytes(dir / "MV07IN.TXT", ImpossibleMainSection("3"));
@@ -226,7 +249,7 @@ TEST(RunSequence, AbortWithoutAnExportSelectorTouchesNoExportFile) {
 void EndsWithItsMessage(const FloatingPointFault& fault) {
   EXPECT_EXIT(
       {
-        SetUpFloatingPointAndEvents();
+        SetUpFloatingPointAndEvents(FlushOutputForEnd);
         volatile double a = fault.a;
         volatile double b = fault.b;
         volatile double r = fault.operation(a, b);
@@ -252,7 +275,7 @@ TEST(FloatingPointTrapDeathTest, DomainErrorsOfTheMathsFunctionsEndTheRun) {
 TEST(FloatingPointTrapDeathTest, UnderflowAndDenormalsGiveZeroSilently) {
   EXPECT_EXIT(
       {
-        SetUpFloatingPointAndEvents();
+        SetUpFloatingPointAndEvents(FlushOutputForEnd);
         volatile double tiny = 1e-300;
         volatile double underflow = tiny * 1e-20;
         volatile double denormal = 4.9406564584124654e-324;
@@ -286,7 +309,7 @@ TEST(ConsoleEventDeathTest, EventsEndTheRunWithMessage200) {
                                          {platform::OutsideEvent::kWindowClose, "window-CLOSE"}}) {
     EXPECT_EXIT(
         {
-          SetUpFloatingPointAndEvents();
+          SetUpFloatingPointAndEvents(FlushOutputForEnd);
           platform::DeliverOutsideEvent(c.event);
         },
         ::testing::ExitedWithCode(200),

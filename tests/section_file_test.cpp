@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "entry/run_files.h"
+#include "model/records.h"
 #include "output/writers.h"
-#include "run/records.h"
-#include "run/text_records.h"
 #include "tests/coded_hull.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -17,8 +19,8 @@ using testing::CaseBwl;
 using testing::CaseInputValue;
 using testing::CaseRun;
 using testing::CaseTcb;
+using testing::CodedHull;
 using testing::Fields;
-using testing::FillCodedHull;
 
 const std::vector<int> kPointFields = {16, 1, 16};
 
@@ -26,14 +28,21 @@ const std::vector<int> kPointFields = {16, 1, 16};
 // 100.5 - i for i >= 1 (the keel stays at 100), so every height of the file
 // lies half-way between two fine points. Aft stations are the main section
 // halved about a centre 10 above the DWL and widened twice: v = 2 z + 10.
-void FillHalfPointHull() {
-  FillCodedHull();
-  for (int i = 1; i <= 150; ++i) FineSections.FineZ(i, 20) = 100.5 - i;
-  StationTable.TransomHeight = 10.0;
+RunRecordsPointer HalfPointHull() {
+  RunRecordsPointer hull = CodedHull();
+  for (int i = 1; i <= 150; ++i) hull->FineSections.FineZ(i, 20) = 100.5 - i;
+  hull->StationTable.TransomHeight = 10.0;
   for (int s = 4; s <= 19; ++s) {
-    StationTable.SectionScale(s) = 0.5;
-    StationTable.BreadthFactor(s) = 2.0;
+    hull->StationTable.SectionScale(s) = 0.5;
+    hull->StationTable.BreadthFactor(s) = 2.0;
   }
+  return hull;
+}
+
+CapturedFile WriteSectionFile(const RunRecords& hull, const char* title) {
+  return CaptureUnit(kSplOffUnit, [&] {
+    WriteSplOffFile(kSplOffUnit, hull.HullParameters, HullLines(hull), title);
+  });
 }
 
 // The 21 (height, half-breadth) pairs of the block of station s.
@@ -48,8 +57,8 @@ std::vector<std::vector<double>> BlockPoints(const CapturedFile& file, int s) {
 }
 
 TEST(SectionFile, HasFourHeaderLinesThirtySevenBlocksAndTheEndMark) {
-  FillHalfPointHull();
-  CapturedFile file = CaptureUnit(kSplOffUnit, [] { WriteSplOffFile("SLIM HULL"); });
+  const auto hull = HalfPointHull();
+  CapturedFile file = WriteSectionFile(*hull, "SLIM HULL");
   ASSERT_EQ(file.lines.size(), 893u);
   EXPECT_TRUE(file.everyLineEndsWithCrLf);
   EXPECT_EQ(file.lines[0], "#SLIM HULL" + std::string(61, ' '));
@@ -78,8 +87,8 @@ TEST(SectionFile, HasFourHeaderLinesThirtySevenBlocksAndTheEndMark) {
 // Fore stations interpolate their own half-breadths at the main section's
 // fractions; below a station's first point they take that point's breadth.
 TEST(SectionFile, ForeStationsUseTheirOwnPointsAtTheMainSectionsFractions) {
-  FillHalfPointHull();
-  CapturedFile file = CaptureUnit(kSplOffUnit, [] { WriteSplOffFile("T"); });
+  const auto hull = HalfPointHull();
+  CapturedFile file = WriteSectionFile(*hull, "T");
   ASSERT_EQ(file.lines.size(), 893u);
   for (int s : {20, 30, 39}) {
     SCOPED_TRACE("station " + std::to_string(s));
@@ -105,10 +114,10 @@ TEST(SectionFile, TinyForeBreadthsBecomeZeroButAftOnesStay) {
   const Case cases[] = {{-3.0, 0.0}, {5e-6, 0.0}, {1e-5, 0.0}, {2e-5, 2e-5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.breadth);
-    FillHalfPointHull();
-    for (int i = 0; i <= 150; ++i) FineSections.FineY(i, 40) = c.breadth;
-    StationTable.BreadthFactor(19) = 1e-12;
-    CapturedFile file = CaptureUnit(kSplOffUnit, [] { WriteSplOffFile("T"); });
+    const auto hull = HalfPointHull();
+    for (int i = 0; i <= 150; ++i) hull->FineSections.FineY(i, 40) = c.breadth;
+    hull->StationTable.BreadthFactor(19) = 1e-12;
+    CapturedFile file = WriteSectionFile(*hull, "T");
     ASSERT_EQ(file.lines.size(), 893u);
     for (const std::vector<double>& p : BlockPoints(file, 40)) EXPECT_EQ(p[1], c.written);
     EXPECT_GT(BlockPoints(file, 19)[20][1], 0.0);
@@ -120,8 +129,8 @@ TEST(SectionFile, TinyForeBreadthsBecomeZeroButAftOnesStay) {
 // section's keel (no breadth), above that half-way between points 100 - v
 // and 101 - v.
 TEST(SectionFile, AftStationsAreTheScaledMainSection) {
-  FillHalfPointHull();
-  CapturedFile file = CaptureUnit(kSplOffUnit, [] { WriteSplOffFile("T"); });
+  const auto hull = HalfPointHull();
+  CapturedFile file = WriteSectionFile(*hull, "T");
   ASSERT_EQ(file.lines.size(), 893u);
   for (int s : {19, 4}) {
     SCOPED_TRACE("station " + std::to_string(s));
@@ -186,6 +195,23 @@ TEST_P(SectionFileRun, SamplesStations40To4FromTheKeelToTheDwl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SectionFileRun, ::testing::Values("case03", "case05", "case11"));
+
+// Only a hull slenderer than 7 gets the file: Lwl / Bwl of exactly 7.0, as
+// the stored fields give it, is not enough.
+TEST(SectionFileChoice, IsWrittenOnlyAboveASlendernessOfSeven) {
+  const double lwl = CaseInputValue("case03", 1);
+  ASSERT_EQ(lwl / (lwl / 7.0), 7.0);
+  struct Case {
+    const char* ratio;
+    bool written;
+  };
+  for (const Case& c : {Case{"7", false}, Case{"7.000001", true}}) {
+    CaseRun run("case03", {{6, c.ratio}});
+    ASSERT_EQ(run.result.exitStatus, 0) << c.ratio;
+    EXPECT_NE(run.result.out.find("execution successful"), std::string::npos) << c.ratio;
+    EXPECT_EQ(run.Exists(run.digits + "_sploff1.csv"), c.written) << c.ratio;
+  }
+}
 
 }  // namespace
 }  // namespace morvenda

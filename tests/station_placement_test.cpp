@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
-#include "run/records.h"
-#include "run/status.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/bracketed_newton.h"
 #include "tests/test_support.h"
 
 namespace morvenda {
@@ -28,7 +30,7 @@ struct CubicCase {
   double target;
   double root;  // expected
   double tol;   // 0: exact
-  std::int32_t status;
+  bool found;
 };
 
 void PrintTo(const CubicCase& c, std::ostream* os) { *os << c.name; }
@@ -38,9 +40,8 @@ class CubicInBracket : public ::testing::TestWithParam<CubicCase> {};
 TEST_P(CubicInBracket, FindsTheRootOrGivesUp) {
   const CubicCase& c = GetParam();
   double root = -99.0;
-  std::int32_t status = -1;
-  SolveCubicInBracket(c.x1, c.x2, root, c.c3, c.c2, c.c1, c.c0, c.target, 1e-12, status);
-  EXPECT_EQ(status, c.status);
+  EXPECT_EQ(SolveCubicInBracket(c.x1, c.x2, root, c.c3, c.c2, c.c1, c.c0, c.target, 1e-12),
+            c.found);
   if (c.tol == 0.0) {
     EXPECT_EQ(root, c.root);
   } else {
@@ -58,16 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CubicInBracket,
     ::testing::Values(
         // x^3 = 0.125 at the near end and at the far end.
-        CubicCase{"AtNearEnd", 0.5, 2.0, 1.0, 0.0, 0.0, 0.0, 0.125, 0.5, 0.0, 0},
-        CubicCase{"AtFarEnd", 0.0, 0.5, 1.0, 0.0, 0.0, -0.125, 0.0, 0.5, 0.0, 0},
+        CubicCase{"AtNearEnd", 0.5, 2.0, 1.0, 0.0, 0.0, 0.0, 0.125, 0.5, 0.0, true},
+        CubicCase{"AtFarEnd", 0.0, 0.5, 1.0, 0.0, 0.0, -0.125, 0.0, 0.5, 0.0, true},
         // x^3 - x^2 + 2x = 0.3 in [0, 1].
-        CubicCase{"Inside", 0.0, 1.0, 1.0, -1.0, 2.0, 0.0, 0.3, 0.16085631869226008, 1e-12, 0},
+        CubicCase{"Inside", 0.0, 1.0, 1.0, -1.0, 2.0, 0.0, 0.3, 0.16085631869226008, 1e-12, true},
         // Roots just beyond the far end, forward and aft.
-        CubicCase{"WidenedFore", 0.0, 1.0, 0.0, 0.0, 1.0, -1.002, 0.0, 1.002, 1e-12, 0},
-        CubicCase{"WidenedAft", 0.0, -1.0, 0.0, 0.0, 1.0, 1.003, 0.0, -1.003, 1e-12, 0},
+        CubicCase{"WidenedFore", 0.0, 1.0, 0.0, 0.0, 1.0, -1.002, 0.0, 1.002, 1e-12, true},
+        CubicCase{"WidenedAft", 0.0, -1.0, 0.0, 0.0, 1.0, 1.003, 0.0, -1.003, 1e-12, true},
         // Beyond the fifth widening: the last far end tried.
-        CubicCase{"NoBracketFore", 0.0, 1.0, 0.0, 0.0, 1.0, -1.006, 0.0, Widened(1.0), 0.0, 131},
-        CubicCase{"NoBracketAft", 0.0, -1.0, 0.0, 0.0, 1.0, 1.006, 0.0, Widened(-1.0), 0.0, 131}),
+        CubicCase{"NoBracketFore", 0.0, 1.0, 0.0, 0.0, 1.0, -1.006, 0.0, Widened(1.0), 0.0, false},
+        CubicCase{"NoBracketAft", 0.0, -1.0, 0.0, 0.0, 1.0, 1.006, 0.0, Widened(-1.0), 0.0, false}),
     testing::RowName());
 
 // --- Placement on the area curves and the residuals -------------------------
@@ -95,71 +96,74 @@ double CurveArea(double x, bool fullForm) {
   return y * y;
 }
 
-void SetAreaCurve(bool fullForm) {
-  ResetRecordsForTest();
-  HullParameters.Lwl = kLwl;
-  HullParameters.AwlCoef = 6.0;
-  HullParameters.LCF = -0.2;
-  SectionalAreaCurve.X0 = kX0;
-  SectionalAreaCurve.XAft = kXAft;
-  SectionalAreaCurve.SacRoot = kS0;
-  SectionalAreaCurve.HalfMaxArea = kS0 * kS0;
-  SectionalAreaCurve.HalfVolume = 9.0;
-  SectionalAreaCurve.SacQuad = kV;
-  SectionalAreaCurve.SacCubicFwd = -kS0 / (kX0 * kX0 * kX0) - kV / kX0;
-  SectionalAreaCurve.SacCubicAft = -kS0 / (kXAft * kXAft * kXAft) - kV / kXAft;
-  SectionalAreaCurve.FullFormInUse = fullForm ? kTrue : kFalse;
-  SectionalAreaCurve.FullFormA = kA;
-  for (int k = 5; k <= 39; ++k) StationTable.SectionArea(k) = CurveArea(WantedX(k), fullForm);
-  StationTable.SectionArea(20) = kS0 * kS0;
+RunRecordsPointer AreaCurveRecords(bool fullForm) {
+  RunRecordsPointer r = MakeRunRecords();
+  r->HullParameters.Lwl = kLwl;
+  r->HullParameters.AwlCoef = 6.0;
+  r->HullParameters.LCF = -0.2;
+  r->SectionalAreaCurve.X0 = kX0;
+  r->SectionalAreaCurve.XAft = kXAft;
+  r->SectionalAreaCurve.SacRoot = kS0;
+  r->SectionalAreaCurve.HalfMaxArea = kS0 * kS0;
+  r->SectionalAreaCurve.HalfVolume = 9.0;
+  r->SectionalAreaCurve.SacQuad = kV;
+  r->SectionalAreaCurve.SacCubicFwd = -kS0 / (kX0 * kX0 * kX0) - kV / kX0;
+  r->SectionalAreaCurve.SacCubicAft = -kS0 / (kXAft * kXAft * kXAft) - kV / kXAft;
+  r->SectionalAreaCurve.FullFormInUse = fullForm ? kTrue : kFalse;
+  r->SectionalAreaCurve.FullFormA = kA;
+  for (int k = 5; k <= 39; ++k) r->StationTable.SectionArea(k) = CurveArea(WantedX(k), fullForm);
+  r->StationTable.SectionArea(20) = kS0 * kS0;
+  return r;
+}
+
+HullStatus Place(RunRecords& r, double& awl, double& lcf) {
+  return PlaceStationsAndResiduals(r.HullParameters, r.SectionalAreaCurve, r.StationTable,
+                                   r.WaterplaneFit.WaterlineBreadth, awl, lcf);
 }
 
 class Placement : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Placement, PutsEachStationWhereTheCurveHasItsArea) {
-  SetAreaCurve(GetParam());
+  const auto r = AreaCurveRecords(GetParam());
   double awl = 0.0;
   double lcf = 0.0;
-  std::int32_t status = 0;
-  PlaceStationsAndResiduals(awl, lcf, WaterplaneFit.WaterlineBreadth, status);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(StationTable.StationX(20), 0.0);
-  EXPECT_EQ(StationTable.StationX(40), kX0);
-  EXPECT_EQ(StationTable.StationX(4), kXAft);
+  const HullStatus status = Place(*r, awl, lcf);
+  EXPECT_EQ(status, HullStatus::kSuccess);
+  EXPECT_EQ(r->StationTable.StationX(20), 0.0);
+  EXPECT_EQ(r->StationTable.StationX(40), kX0);
+  EXPECT_EQ(r->StationTable.StationX(4), kXAft);
   for (int k = 5; k <= 39; ++k) {
     if (k == 20) continue;
-    EXPECT_NEAR(StationTable.StationX(k), WantedX(k), 2e-9 * kLwl) << k;
+    EXPECT_NEAR(r->StationTable.StationX(k), WantedX(k), 2e-9 * kLwl) << k;
   }
 }
 
 TEST_P(Placement, StationWithTheMaximumAreaLandsOnItsNeighbour) {
-  SetAreaCurve(GetParam());
-  StationTable.SectionArea(21) = kS0 * kS0;
+  const auto r = AreaCurveRecords(GetParam());
+  r->StationTable.SectionArea(21) = kS0 * kS0;
   double awl = 0.0;
   double lcf = 0.0;
-  std::int32_t status = 0;
-  PlaceStationsAndResiduals(awl, lcf, WaterplaneFit.WaterlineBreadth, status);
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(StationTable.StationX(21), 0.0);
-  EXPECT_NEAR(StationTable.StationX(22), WantedX(22), 2e-9 * kLwl);
+  const HullStatus status = Place(*r, awl, lcf);
+  EXPECT_EQ(status, HullStatus::kSuccess);
+  EXPECT_EQ(r->StationTable.StationX(21), 0.0);
+  EXPECT_NEAR(r->StationTable.StationX(22), WantedX(22), 2e-9 * kLwl);
 }
 
 TEST_P(Placement, StationThatCannotBePlacedStopsTheCall) {
-  SetAreaCurve(GetParam());
-  StationTable.SectionArea(25) = 1.1 * kS0 * kS0;  // fuller than the maximum section
-  for (int k = 0; k <= 42; ++k) StationTable.StationX(k) = -7.0;
-  WaterplaneFit.WaterlineBreadth(4) = 3.0;
+  const auto r = AreaCurveRecords(GetParam());
+  r->StationTable.SectionArea(25) = 1.1 * kS0 * kS0;  // fuller than the maximum section
+  for (int k = 0; k <= 42; ++k) r->StationTable.StationX(k) = -7.0;
+  r->WaterplaneFit.WaterlineBreadth(4) = 3.0;
   double awl = 11.0;
   double lcf = 12.0;
-  std::int32_t status = 0;
-  PlaceStationsAndResiduals(awl, lcf, WaterplaneFit.WaterlineBreadth, status);
-  EXPECT_EQ(status, status::kStationPlacementFailed);
-  EXPECT_EQ(StationTable.StationX(25), Widened(kX0));
-  EXPECT_NEAR(StationTable.StationX(24), WantedX(24), 2e-9 * kLwl);
-  EXPECT_EQ(StationTable.StationX(26), -7.0);
-  EXPECT_EQ(StationTable.StationX(19), -7.0);
-  EXPECT_EQ(StationTable.StationX(4), -7.0);
-  EXPECT_EQ(WaterplaneFit.WaterlineBreadth(4), 0.0);
+  const HullStatus status = Place(*r, awl, lcf);
+  EXPECT_EQ(status, HullStatus::kStationPlacementFailed);
+  EXPECT_EQ(r->StationTable.StationX(25), Widened(kX0));
+  EXPECT_NEAR(r->StationTable.StationX(24), WantedX(24), 2e-9 * kLwl);
+  EXPECT_EQ(r->StationTable.StationX(26), -7.0);
+  EXPECT_EQ(r->StationTable.StationX(19), -7.0);
+  EXPECT_EQ(r->StationTable.StationX(4), -7.0);
+  EXPECT_EQ(r->WaterplaneFit.WaterlineBreadth(4), 0.0);
   EXPECT_EQ(awl, 11.0);
   EXPECT_EQ(lcf, 12.0);
 }
@@ -171,15 +175,14 @@ TEST(WaterplaneResiduals, TriangleWaterplaneGivesItsAreaAndCentroid) {
   // Only the maximum section has breadth: the waterplane is the triangle
   // pair between stations 19 and 21, of area x21 - x19 and centroid
   // (x19 + x21) / 2.
-  SetAreaCurve(false);
-  WaterplaneFit.WaterlineBreadth(20) = 2.0;
+  const auto r = AreaCurveRecords(false);
+  r->WaterplaneFit.WaterlineBreadth(20) = 2.0;
   double awl = 0.0;
   double lcf = 0.0;
-  std::int32_t status = 0;
-  PlaceStationsAndResiduals(awl, lcf, WaterplaneFit.WaterlineBreadth, status);
-  ASSERT_EQ(status, 0);
-  const double x19 = StationTable.StationX(19);
-  const double x21 = StationTable.StationX(21);
+  const HullStatus status = Place(*r, awl, lcf);
+  ASSERT_EQ(status, HullStatus::kSuccess);
+  const double x19 = r->StationTable.StationX(19);
+  const double x21 = r->StationTable.StationX(21);
   const double area = x21 - x19;
   const double volume = 2.0 * 9.0;
   EXPECT_NEAR(awl, area / std::cbrt(volume * volume) - 6.0, 1e-13);

@@ -7,10 +7,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
-#include "run/records.h"
+#include "model/records.h"
 #include "tests/case_hull.h"
 #include "tests/test_support.h"
 
@@ -26,17 +27,18 @@ constexpr double kXAft = -11.0;
 // Main section with a shallow vee bottom, straight sides and flared topsides;
 // stations 5..9 one unit apart from x = -10 with keels rising aft, and a
 // breadth scale SS*BF that grows forward by about breadthRise per station.
-void BuildAftRun(double sternInput, double transomInput, double toh, double breadthRise = 0.05) {
-  ResetRecordsForTest();
-  MainSection.SectionTcb = kT;
-  MainSection.HalfBwl = kB;
-  MainSection.DeckDepth = kDeck;
-  HullParameters.SternInput = sternInput;
-  HullParameters.TransomInput = transomInput;
-  HullParameters.TOH = toh;
-  HullParameters.Lwl = 20.0;
-  StationTable.TransomHeight = kH;
-  SectionalAreaCurve.XAft = kXAft;
+RunRecordsPointer AftRun(double sternInput, double transomInput, double toh,
+                         double breadthRise = 0.05) {
+  RunRecordsPointer r = MakeRunRecords();
+  r->MainSection.SectionTcb = kT;
+  r->MainSection.HalfBwl = kB;
+  r->MainSection.DeckDepth = kDeck;
+  r->HullParameters.SternInput = sternInput;
+  r->HullParameters.TransomInput = transomInput;
+  r->HullParameters.TOH = toh;
+  r->HullParameters.Lwl = 20.0;
+  r->StationTable.TransomHeight = kH;
+  r->SectionalAreaCurve.XAft = kXAft;
   for (int i = 0; i <= 150; ++i) {
     double z = kT;
     double y = 0.0;
@@ -47,26 +49,35 @@ void BuildAftRun(double sternInput, double transomInput, double toh, double brea
       z = kDeck * (i - 100) / 50.0;
       y = kB + 0.5 * (i - 100) / 50.0;
     }
-    FineSections.FineZ(i, 20) = z;
-    FineSections.FineY(i, 20) = y;
+    r->FineSections.FineZ(i, 20) = z;
+    r->FineSections.FineY(i, 20) = y;
   }
   for (int k = 0; k <= 30; ++k) {
-    SectionOffsets.SectionY(k, 20) = FineSections.FineY(5 * k, 20);
-    SectionOffsets.SectionZ(k, 20) = FineSections.FineZ(5 * k, 20);
+    r->SectionOffsets.SectionY(k, 20) = r->FineSections.FineY(5 * k, 20);
+    r->SectionOffsets.SectionZ(k, 20) = r->FineSections.FineZ(5 * k, 20);
   }
   const double keel[] = {0.1, 0.25, 0.45, 0.7, 0.85};
   for (int s = 5; s <= 9; ++s) {
     const double scale = (keel[s - 5] + kH) / (kT + kH);
     const double product = 0.93 + breadthRise * (s - 5) + 0.01 * (s - 5) * (s - 5);
-    StationTable.StationX(s) = -10.0 + (s - 5);
-    StationTable.SectionScale(s) = scale;
-    StationTable.BreadthFactor(s) = product / scale;
+    r->StationTable.StationX(s) = -10.0 + (s - 5);
+    r->StationTable.SectionScale(s) = scale;
+    r->StationTable.BreadthFactor(s) = product / scale;
     // Coarse point 20 is a DWL point, not cut at the deck.
-    SectionOffsets.SectionY(20, s) = product * kB;
+    r->SectionOffsets.SectionY(20, s) = product * kB;
   }
+  return r;
 }
 
-double BreadthScale(int s) { return StationTable.SectionScale(s) * StationTable.BreadthFactor(s); }
+HullStatus BuildStern(RunRecords& r, bool autoTransom) {
+  return BuildSternAndOverhangStations(r.HullParameters, r.MainSection, r.SectionalAreaCurve,
+                                       r.FineSections, r.StationTable, r.SectionOffsets,
+                                       autoTransom);
+}
+
+double BreadthScale(const RunRecords& r, int s) {
+  return r.StationTable.SectionScale(s) * r.StationTable.BreadthFactor(s);
+}
 
 struct SternRow {
   const char* name;
@@ -82,16 +93,14 @@ class OverhangStations : public ::testing::TestWithParam<SternRow> {};
 
 TEST_P(OverhangStations, FollowTheKeelProfileToTheTransom) {
   const SternRow& row = GetParam();
-  BuildAftRun(row.sternInput, row.transomInput, 0.1);
-  std::int32_t status = 0;
-  BuildSternAndOverhangStations(row.autoTransom, status);
-  ASSERT_EQ(status, 0);
+  const auto r = AftRun(row.sternInput, row.transomInput, 0.1);
+  ASSERT_EQ(BuildStern(*r, row.autoTransom), HullStatus::kSuccess);
 
-  const auto& X = StationTable.StationX;
-  const auto& Y = SectionOffsets.SectionY;
-  const auto& Z = SectionOffsets.SectionZ;
+  const auto& X = r->StationTable.StationX;
+  const auto& Y = r->SectionOffsets.SectionY;
+  const auto& Z = r->SectionOffsets.SectionZ;
   const double Lo = 0.1 * 20.0;
-  EXPECT_EQ(StationTable.FirstAftStation, 0);
+  EXPECT_EQ(r->StationTable.FirstAftStation, 0);
   if (row.autoTransom) {
     EXPECT_NE(X(4), kXAft) << "the second fit moves station 4";
   }
@@ -105,8 +114,8 @@ TEST_P(OverhangStations, FollowTheKeelProfileToTheTransom) {
     if (k < 4) {
       EXPECT_LT(Z(0, k), Z(0, k + 1)) << "keel rises towards the transom";
     }
-    EXPECT_GT(StationTable.BreadthFactor(k), 0.0);
-    const std::int32_t last = StationTable.LastPoint(k);
+    EXPECT_GT(r->StationTable.BreadthFactor(k), 0.0);
+    const std::int32_t last = r->StationTable.LastPoint(k);
     if (!(row.sternInput > 1.0)) {
       EXPECT_EQ(last, 30) << k;
       continue;
@@ -135,12 +144,13 @@ TEST_P(OverhangStations, FollowTheKeelProfileToTheTransom) {
 
   // The breadth scale SS*BF runs on linearly from station 5 through the
   // overhang stations, along the tangent of the run of stations 5..9.
-  const double slope = (BreadthScale(4) - BreadthScale(0)) / (X(4) - X(0));
+  const double slope = (BreadthScale(*r, 4) - BreadthScale(*r, 0)) / (X(4) - X(0));
   for (int k = 0; k <= 3; ++k) {
-    EXPECT_NEAR((BreadthScale(k + 1) - BreadthScale(k)) / (X(k + 1) - X(k)), slope, 1e-9) << k;
+    EXPECT_NEAR((BreadthScale(*r, k + 1) - BreadthScale(*r, k)) / (X(k + 1) - X(k)), slope, 1e-9)
+        << k;
   }
-  EXPECT_NEAR(BreadthScale(4) + (X(5) - X(4)) * slope, BreadthScale(5), 1e-12);
-  const double chord = (BreadthScale(6) - BreadthScale(5)) / (X(6) - X(5));
+  EXPECT_NEAR(BreadthScale(*r, 4) + (X(5) - X(4)) * slope, BreadthScale(*r, 5), 1e-12);
+  const double chord = (BreadthScale(*r, 6) - BreadthScale(*r, 5)) / (X(6) - X(5));
   EXPECT_NEAR(slope, chord, 0.2 * chord);
 }
 
@@ -156,46 +166,43 @@ INSTANTIATE_TEST_SUITE_P(
 // Where the linear run of the breadth scale reaches 0 the station keeps the
 // breadth factor of the station before it.
 TEST(OverhangStationsSteepBreadth, KeepThePreviousBreadthFactorWhereTheRunEnds) {
-  BuildAftRun(1.0, 0.75, 0.1, 0.5);
-  std::int32_t status = 0;
-  BuildSternAndOverhangStations(false, status);
-  ASSERT_EQ(status, 0);
-  const auto& X = StationTable.StationX;
-  const double slope = (BreadthScale(4) - BreadthScale(3)) / (X(4) - X(3));
+  const auto r = AftRun(1.0, 0.75, 0.1, 0.5);
+  ASSERT_EQ(BuildStern(*r, false), HullStatus::kSuccess);
+  const auto& X = r->StationTable.StationX;
+  const double slope = (BreadthScale(*r, 4) - BreadthScale(*r, 3)) / (X(4) - X(3));
   std::int32_t kept = 0;
   for (int k = 2; k >= 0; --k) {
-    const double run = BreadthScale(4) + (X(k) - X(4)) * slope;
+    const double run = BreadthScale(*r, 4) + (X(k) - X(4)) * slope;
     if (run > 0.0) {
-      EXPECT_NEAR(BreadthScale(k), run, 1e-12) << k;
+      EXPECT_NEAR(BreadthScale(*r, k), run, 1e-12) << k;
     } else {
       ++kept;
-      EXPECT_EQ(StationTable.BreadthFactor(k), StationTable.BreadthFactor(k + 1)) << k;
+      EXPECT_EQ(r->StationTable.BreadthFactor(k), r->StationTable.BreadthFactor(k + 1)) << k;
     }
   }
   EXPECT_EQ(kept, 2);
 }
 
 TEST(OverhangFailure, KeelAboveTheScalingCentreStopsWithStatus100AndItsLines) {
-  BuildAftRun(1.5, 3.0, 0.1);
-  std::int32_t status = 0;
-  const std::string console =
-      testing::CaptureConsole([&] { BuildSternAndOverhangStations(false, status); });
-  EXPECT_EQ(status, 100);
+  const auto r = AftRun(1.5, 3.0, 0.1);
+  HullStatus status = HullStatus::kSuccess;
+  const std::string console = testing::CaptureConsole([&] { status = BuildStern(*r, false); });
+  EXPECT_EQ(status, HullStatus::kTransomTooSmall);
   EXPECT_EQ(console, "\r\n TRANSOM too small or Transom Overhang too large\r\n");
   // Station 1 fails; station 0 is never built.
-  EXPECT_LT(StationTable.SectionScale(1), 0.0);
-  EXPECT_GT(StationTable.SectionScale(2), 0.0);
-  EXPECT_EQ(StationTable.StationX(0), 0.0);
-  EXPECT_EQ(SectionOffsets.SectionZ(0, 0), 0.0);
+  EXPECT_LT(r->StationTable.SectionScale(1), 0.0);
+  EXPECT_GT(r->StationTable.SectionScale(2), 0.0);
+  EXPECT_EQ(r->StationTable.StationX(0), 0.0);
+  EXPECT_EQ(r->SectionOffsets.SectionZ(0, 0), 0.0);
 }
 
 TEST(OverhangFailure, NoOverhangStopsSilentlyWithStatus1) {
-  BuildAftRun(1.5, 0.75, 0.0);
-  std::int32_t status = 0;
-  EXPECT_EQ(testing::CaptureConsole([&] { BuildSternAndOverhangStations(false, status); }), "");
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(StationTable.StationX(4), kXAft);
-  for (int k = 0; k <= 3; ++k) EXPECT_EQ(StationTable.StationX(k), 0.0);
+  const auto r = AftRun(1.5, 0.75, 0.0);
+  HullStatus status = HullStatus::kSuccess;
+  EXPECT_EQ(testing::CaptureConsole([&] { status = BuildStern(*r, false); }), "");
+  EXPECT_EQ(status, HullStatus::kSternSplineNotIncreasing);
+  EXPECT_EQ(r->StationTable.StationX(4), kXAft);
+  for (int k = 0; k <= 3; ++k) EXPECT_EQ(r->StationTable.StationX(k), 0.0);
 }
 
 // The reference hulls, and two with changed stern input.
@@ -213,23 +220,24 @@ TEST_P(GeneratedStern, Station4IsDryAndTheOverhangEndsAtTheTransom) {
   const CaseRow& row = GetParam();
   ASSERT_FALSE(testing::CaseInputFile(row.caseName).empty());
   testing::CaseHull hull(row.caseName);
-  if (row.sternInput != 0.0) HullParameters.SternInput = row.sternInput;
-  ASSERT_EQ(hull.Generate(), 0);
+  RunRecords& r = hull.records();
+  if (row.sternInput != 0.0) r.HullParameters.SternInput = row.sternInput;
+  ASSERT_EQ(hull.Generate(), HullStatus::kSuccess);
 
-  const auto& X = StationTable.StationX;
-  const auto& Z = SectionOffsets.SectionZ;
-  const double T = MainSection.SectionTcb;
+  const auto& X = r.StationTable.StationX;
+  const auto& Z = r.SectionOffsets.SectionZ;
+  const double T = r.MainSection.SectionTcb;
   EXPECT_NEAR(Z(0, 4), 0.0, 1e-9 * T);
   for (int p = 0; p <= 30; ++p) EXPECT_LE(Z(p, 4), 1e-9 * T) << "point " << p;
-  const double Lo = HullParameters.TOH * HullParameters.Lwl;
-  EXPECT_NEAR(X(0), X(4) - Lo, 1e-12 * HullParameters.Lwl);
+  const double Lo = r.HullParameters.TOH * r.HullParameters.Lwl;
+  EXPECT_NEAR(X(0), X(4) - Lo, 1e-12 * r.HullParameters.Lwl);
   EXPECT_LT(X(4), X(5));
-  EXPECT_EQ(StationTable.FirstAftStation, 0);
+  EXPECT_EQ(r.StationTable.FirstAftStation, 0);
   for (int k = 0; k <= 3; ++k) EXPECT_LT(Z(0, k), Z(0, k + 1)) << k;
   for (int s = 0; s <= 19; ++s) {
-    const std::int32_t last = StationTable.LastPoint(s);
-    if (HullParameters.SternInput > 1.0) {
-      EXPECT_EQ(Z(last, s), MainSection.DeckDepth) << "station " << s;
+    const std::int32_t last = r.StationTable.LastPoint(s);
+    if (r.HullParameters.SternInput > 1.0) {
+      EXPECT_EQ(Z(last, s), r.MainSection.DeckDepth) << "station " << s;
     } else {
       EXPECT_EQ(last, 30) << "station " << s;
     }
@@ -249,12 +257,13 @@ TEST(GeneratedSternFailure, NoTransomOverhangStopsWithStatus1) {
   // case09 has no overhang in its file; case01 is an automatic transom.
   {
     testing::CaseHull hull("case09");
-    EXPECT_EQ(hull.Generate(), 1);
-    EXPECT_EQ(StationTable.StationX(4), SectionalAreaCurve.XAft);
+    const RunRecords& r = hull.records();
+    EXPECT_EQ(hull.Generate(), HullStatus::kSternSplineNotIncreasing);
+    EXPECT_EQ(r.StationTable.StationX(4), r.SectionalAreaCurve.XAft);
   }
   testing::CaseHull hull("case01");
-  HullParameters.TOH = 0.0;
-  EXPECT_EQ(hull.Generate(), 1);
+  hull.records().HullParameters.TOH = 0.0;
+  EXPECT_EQ(hull.Generate(), HullStatus::kSternSplineNotIncreasing);
 }
 
 // The console of a run of the binary that fails at the stern.

@@ -14,14 +14,25 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "run/constants.h"
-#include "run/records.h"
-#include "run/text_records.h"
+#include "entry/run_files.h"
+#include "model/constants.h"
+#include "model/records.h"
+#include "model/status.h"
 #include "tests/process.h"
+#include "text/text_records.h"
+
+namespace morvenda {
+
+// A status in a test's message: its number.
+inline void PrintTo(HullStatus status, std::ostream* os) { *os << static_cast<int>(status); }
+
+}  // namespace morvenda
 
 namespace morvenda::testing {
 
@@ -135,13 +146,17 @@ struct RunResult {
   std::string err;      // standard error
 };
 
-// Runs the morvenda binary in `dir` with `console` on standard input.
-inline RunResult RunMorvenda(const std::filesystem::path& dir, const std::string& console) {
+// Runs the morvenda binary in `dir` with `console` on standard input (and a
+// stack of stackKiB, POSIX only, where that is not 0).
+inline RunResult RunMorvenda(const std::filesystem::path& dir, const std::string& console,
+                             int stackKiB = 0) {
   const std::filesystem::path inFile = dir / ".console-in";
   const std::filesystem::path outFile = dir / ".console-out";
   const std::filesystem::path errFile = dir / ".console-err";
   WriteFileBytes(inFile, console);
-  ChildProcess run(dir, MORVENDA_BINARY);
+  ChildStreams streams;
+  streams.stackKiB = stackKiB;
+  ChildProcess run(dir, MORVENDA_BINARY, streams);
   EXPECT_TRUE(run.started()) << "cannot start " << MORVENDA_BINARY;
   RunResult result;
   result.exitStatus = run.Wait(600).status;
@@ -255,14 +270,16 @@ struct MainSectionInput {
 };
 
 // Fresh records holding that input and the round-off of a run.
-inline void SetMainSectionInput(const MainSectionInput& input) {
-  ResetRecordsForTest();
-  HullParameters.Bwl = input.bwl;
-  HullParameters.Tcb = input.tcb;
-  HullParameters.DwlAngle = (input.dwlDeg / 180.0) * kPi;
-  HullParameters.KeelAngle = (input.keelDeg / 180.0) * kPi;
-  HullParameters.CM = input.cm;
-  HullParameters.RoundoffEps = kRoundoffEps;
+inline RunRecordsPointer MainSectionRecords(const MainSectionInput& input) {
+  RunRecordsPointer records = MakeRunRecords();
+  HullParametersRecord& hull = records->HullParameters;
+  hull.Bwl = input.bwl;
+  hull.Tcb = input.tcb;
+  hull.DwlAngle = (input.dwlDeg / 180.0) * kPi;
+  hull.KeelAngle = (input.keelDeg / 180.0) * kPi;
+  hull.CM = input.cm;
+  hull.RoundoffEps = kRoundoffEps;
+  return records;
 }
 
 // --- In-process captures ---------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "run/text_records.h"
+#include "text/text_records.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "run/fatal.h"
 #include "tests/process.h"
 #include "tests/test_support.h"
+#include "text/fatal.h"
 
 namespace morvenda {
 namespace {
@@ -282,7 +282,7 @@ TEST_F(TextFileTest, FormattingAndReadingRaiseNoTrap) {
   OpenWith("1e308 1e-320 4.9e-324 -0 1e-400 123456789012345678901234567890\r\n");
   EXPECT_EXIT(
       {
-        SetUpFloatingPointAndEvents();
+        SetUpFloatingPointAndEvents(FlushOutputForEnd);
         double values[6] = {};
         ReadFreeForm(kTestUnit, {ReadTarget::Real(values[0]), ReadTarget::Real(values[1]),
                                  ReadTarget::Real(values[2]), ReadTarget::Real(values[3]),
@@ -300,7 +300,7 @@ TEST_F(TextFileTest, FormattingAndReadingRaiseNoTrap) {
   OpenWith("1e999\r\n");
   EXPECT_EXIT(
       {
-        SetUpFloatingPointAndEvents();
+        SetUpFloatingPointAndEvents(FlushOutputForEnd);
         double value = 0.0;
         ReadFreeForm(kTestUnit, {ReadTarget::Real(value)});
       },

@@ -4,13 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
-#include "run/records.h"
-#include "run/status.h"
-#include "run/text_records.h"
+#include "model/records.h"
+#include "model/status.h"
 #include "tests/test_support.h"
+#include "text/text_records.h"
 
 namespace morvenda {
 namespace {
@@ -29,23 +30,29 @@ struct Geometry {
 };
 
 // Main section b = 1, T = 0.4 with curve 1 solved from its two end slopes.
-void SetMainSection(const Geometry& g) {
-  ResetRecordsForTest();
-  MainSection.HalfBwl = 1.0;
-  MainSection.SectionTcb = 0.4;
+RunRecordsPointer TopsidesRecords(const Geometry& g) {
+  RunRecordsPointer r = MakeRunRecords();
+  MainSectionRecord& section = r->MainSection;
+  section.HalfBwl = 1.0;
+  section.SectionTcb = 0.4;
   const double d = 2.0 + g.k;
   const double c1 = (g.keelSlope - d * g.dwlSlope) / (1.0 - d * d);
   const double c2 = (g.keelSlope - c1) / d;
-  auto& coef = MainSection.SectionCoef;
+  auto& coef = section.SectionCoef;
   coef(1, 1) = c1;
   coef(1, 2) = c2;
   coef(1, 3) = -c1;
   coef(1, 4) = -c2;
   coef(1, 5) = g.k;
-  MainSection.HalfBdeck = g.halfBdeck;
-  MainSection.DeckDepth = g.deckDepth;
-  StationTable.SectionScale(40) = g.scale40;
-  HullParameters.ForeshipFactor = g.foreshipFactor;
+  section.HalfBdeck = g.halfBdeck;
+  section.DeckDepth = g.deckDepth;
+  r->StationTable.SectionScale(40) = g.scale40;
+  r->HullParameters.ForeshipFactor = g.foreshipFactor;
+  return r;
+}
+
+HullStatus Fit(RunRecords& r) {
+  return FitTopsides(r.HullParameters, r.StationTable, r.MainSection, kReportUnit);
 }
 
 struct Point {
@@ -53,41 +60,42 @@ struct Point {
   double z;
 };
 
-double Offset(int row, double h) {
-  const auto& c = MainSection.SectionCoef;
+double Offset(const MainSectionRecord& section, int row, double h) {
+  const auto& c = section.SectionCoef;
   const double p = c(row, 5);
   return c(row, 1) * h + c(row, 2) * (1.0 - h) + c(row, 3) * h * h * h / (p * (1.0 - h) + 1.0) +
          c(row, 4) * (1.0 - h) * (1.0 - h) * (1.0 - h) / (p * h + 1.0);
 }
 
 // The point of parameter h on a topsides curve, back in (y, z).
-Point CurvePoint(int row, double m, double h) {
-  const double b = MainSection.HalfBwl;
-  const double T = MainSection.SectionTcb;
-  const double v = Offset(row, h);
+Point CurvePoint(const MainSectionRecord& section, int row, double m, double h) {
+  const double b = section.HalfBwl;
+  const double T = section.SectionTcb;
+  const double v = Offset(section, row, h);
   return {T * v + b * (1.0 - m * h), b * v + T * m * h};
 }
 
 // Slope and second derivative of the offset at the DWL, by differences.
-double OffsetSlopeAtDwl(int row) {
+double OffsetSlopeAtDwl(const MainSectionRecord& section, int row) {
   const double h = 1e-5;
-  return (Offset(row, h) - Offset(row, -h)) / (2.0 * h);
+  return (Offset(section, row, h) - Offset(section, row, -h)) / (2.0 * h);
 }
-double OffsetCurvatureAtDwl(int row) {
+double OffsetCurvatureAtDwl(const MainSectionRecord& section, int row) {
   const double h = 1e-5;
-  return (Offset(row, h) - 2.0 * Offset(row, 0.0) + Offset(row, -h)) / (h * h);
+  return (Offset(section, row, h) - 2.0 * Offset(section, row, 0.0) + Offset(section, row, -h)) /
+         (h * h);
 }
 
 // A topsides curve must leave curve 1 at the DWL point with its slope and
 // curvature, scaled to the curve's frame value m.
-void ExpectJoinsMainSection(int row, double m) {
-  const auto& c = MainSection.SectionCoef;
+void ExpectJoinsMainSection(const MainSectionRecord& section, int row, double m) {
+  const auto& c = section.SectionCoef;
   const double k = c(1, 5);
   const double slope = m * ((2.0 + k) * c(1, 1) + c(1, 2));
   const double curvature = 2.0 * m * m * c(1, 3) * ((3.0 + k) * k + 3.0);
   EXPECT_EQ(c(row, 2), -c(row, 4)) << "curve " << row << " must start at the DWL point";
-  EXPECT_NEAR(OffsetSlopeAtDwl(row), slope, 1e-8) << "curve " << row;
-  EXPECT_NEAR(OffsetCurvatureAtDwl(row), curvature, 1e-5) << "curve " << row;
+  EXPECT_NEAR(OffsetSlopeAtDwl(section, row), slope, 1e-8) << "curve " << row;
+  EXPECT_NEAR(OffsetCurvatureAtDwl(section, row), curvature, 1e-5) << "curve " << row;
   EXPECT_GE(c(row, 5), 0.0);
   EXPECT_TRUE(c(row, 3) == 0.0 || c(row, 5) == 0.0) << "neither rational nor cubic";
 }
@@ -106,23 +114,24 @@ class TopsidesFit : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(TopsidesFit, CurvesJoinTheMainSectionAndReachTheirDeckPoints) {
   const FitCase& c = GetParam();
-  SetMainSection(c.g);
-  std::int32_t status = 0;
-  CaptureConsoleAndReport([&] { FitTopsides(status); });
-  ASSERT_EQ(status, 0);
+  const auto r = TopsidesRecords(c.g);
+  const MainSectionRecord& section = r->MainSection;
+  HullStatus status = HullStatus::kNoBracket;
+  CaptureConsoleAndReport([&] { status = Fit(*r); });
+  ASSERT_EQ(status, HullStatus::kSuccess);
 
-  const double m2 = MainSection.MainTopsideFrame;
-  const double m3 = MainSection.BowTopsideFrame;
-  ExpectJoinsMainSection(2, m2);
-  ExpectJoinsMainSection(3, m3);
-  const auto& coef = MainSection.SectionCoef;
+  const double m2 = section.MainTopsideFrame;
+  const double m3 = section.BowTopsideFrame;
+  ExpectJoinsMainSection(section, 2, m2);
+  ExpectJoinsMainSection(section, 3, m3);
+  const auto& coef = section.SectionCoef;
   EXPECT_EQ(coef(2, 5) == 0.0, c.mainCubic);
   EXPECT_EQ(coef(3, 5) == 0.0, c.bowCubic);
 
-  const Point deck = CurvePoint(2, m2, 1.0);
+  const Point deck = CurvePoint(section, 2, m2, 1.0);
   EXPECT_NEAR(deck.y, c.g.halfBdeck, 1e-13);
   EXPECT_NEAR(deck.z, c.g.deckDepth, 1e-13);
-  const Point bowDeck = CurvePoint(3, m3, 1.0);
+  const Point bowDeck = CurvePoint(section, 3, m3, 1.0);
   EXPECT_NEAR(bowDeck.y, c.bowHalfBreadth, 1e-13);
   EXPECT_NEAR(bowDeck.z, c.g.deckDepth, 1e-13);
 }
@@ -151,52 +160,56 @@ TEST(Topsides, InflectionPointStopsWithStatus4AndItsLine) {
       {2.0, 0.2, 0.3, 1.6, -0.2, 0.8, 1.0},  // wide deck, cubic rejected, rational impossible
   };
   for (const Geometry& g : cases) {
-    SetMainSection(g);
-    std::int32_t status = 0;
-    const StepOutput w = CaptureConsoleAndReport([&] { FitTopsides(status); });
-    EXPECT_EQ(status, status::kTopsidesInflection);
+    const auto r = TopsidesRecords(g);
+    const MainSectionRecord& section = r->MainSection;
+    HullStatus status = HullStatus::kNoBracket;
+    const StepOutput w = CaptureConsoleAndReport([&] { status = Fit(*r); });
+    EXPECT_EQ(status, HullStatus::kTopsidesInflection);
     EXPECT_EQ(w.console, " inflection point in topsides for given max. beam\r\n");
     EXPECT_EQ(w.report, "");
-    EXPECT_EQ(MainSection.BowTopsideFrame, 0.0);
-    for (int j = 1; j <= 5; ++j) EXPECT_EQ(MainSection.SectionCoef(3, j), 0.0);
+    EXPECT_EQ(section.BowTopsideFrame, 0.0);
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(section.SectionCoef(3, j), 0.0);
   }
 }
 
 TEST(Topsides, ForeshipWiderThanThreeDeckBeamsStopsWithStatus5) {
   struct Case {
     Geometry g;
-    std::int32_t status;
+    HullStatus status;
   };
+  constexpr HullStatus kOk = HullStatus::kSuccess;
+  constexpr HullStatus kNarrow = HullStatus::kForeshipTooNarrow;
   const Case cases[] = {
-      {{2.0, 0.2, 0.3, 1.0, -0.5, 0.8, 3.0}, 0},        // U = 3 HalfBdeck exactly
-      {{2.0, 0.2, 0.3, 1.0, -0.5, 0.8, 3.0000001}, 5},  // just above
-      {{2.0, 0.2, 0.3, 1.1, -0.5, 0.05, 1.0}, 0},       // fine bow, U = 3
-      {{2.0, 0.2, 0.3, 1.1, -0.5, 0.04, 1.0}, 5},       // finer bow, U = 3.5
+      {{2.0, 0.2, 0.3, 1.0, -0.5, 0.8, 3.0}, kOk},            // U = 3 HalfBdeck exactly
+      {{2.0, 0.2, 0.3, 1.0, -0.5, 0.8, 3.0000001}, kNarrow},  // just above
+      {{2.0, 0.2, 0.3, 1.1, -0.5, 0.05, 1.0}, kOk},           // fine bow, U = 3
+      {{2.0, 0.2, 0.3, 1.1, -0.5, 0.04, 1.0}, kNarrow},       // finer bow, U = 3.5
   };
   for (const Case& c : cases) {
-    SetMainSection(c.g);
-    std::int32_t status = 0;
-    const StepOutput w = CaptureConsoleAndReport([&] { FitTopsides(status); });
+    const auto r = TopsidesRecords(c.g);
+    const MainSectionRecord& section = r->MainSection;
+    HullStatus status = HullStatus::kNoBracket;
+    const StepOutput w = CaptureConsoleAndReport([&] { status = Fit(*r); });
     EXPECT_EQ(status, c.status) << c.g.foreshipFactor << " " << c.g.scale40;
-    if (c.status == status::kForeshipTooNarrow) {
+    if (c.status == HullStatus::kForeshipTooNarrow) {
       EXPECT_EQ(w.console, " Foreship too narrow because of given AWL and LCF\r\n");
       EXPECT_EQ(w.report, "");
-      EXPECT_EQ(MainSection.BowTopsideFrame, 0.0);
-      for (int j = 1; j <= 5; ++j) EXPECT_EQ(MainSection.SectionCoef(3, j), 0.0);
+      EXPECT_EQ(section.BowTopsideFrame, 0.0);
+      for (int j = 1; j <= 5; ++j) EXPECT_EQ(section.SectionCoef(3, j), 0.0);
       // Curve 2 is complete all the same.
-      const Point deck = CurvePoint(2, MainSection.MainTopsideFrame, 1.0);
+      const Point deck = CurvePoint(section, 2, section.MainTopsideFrame, 1.0);
       EXPECT_NEAR(deck.y, c.g.halfBdeck, 1e-13);
     }
   }
 }
 
 // Sign changes of the bow curve's offset slope strictly inside (0, 1).
-int StationaryOffsetsOfBowCurve() {
+int StationaryOffsetsOfBowCurve(const MainSectionRecord& section) {
   int changes = 0;
-  double previous = Offset(3, 0.001) - Offset(3, 0.0);
+  double previous = Offset(section, 3, 0.001) - Offset(section, 3, 0.0);
   for (int i = 1; i < 1000; ++i) {
     const double h = i / 1000.0;
-    const double slope = Offset(3, h + 0.001) - Offset(3, h);
+    const double slope = Offset(section, 3, h + 0.001) - Offset(section, 3, h);
     if ((slope > 0.0) != (previous > 0.0)) ++changes;
     previous = slope;
   }
@@ -204,12 +217,13 @@ int StationaryOffsetsOfBowCurve() {
 }
 
 TEST(Topsides, BowCurveThatBendsBackIsWarnedOnTwoLinesOnConsoleAndInReport) {
-  SetMainSection({0.5, 0.6, 0.1, 1.2, -0.2, 0.3, 1.0});
-  std::int32_t status = 0;
-  const StepOutput w = CaptureConsoleAndReport([&] { FitTopsides(status); });
-  EXPECT_EQ(status, 0);
-  ASSERT_EQ(MainSection.SectionCoef(3, 5), 0.0);
-  EXPECT_EQ(StationaryOffsetsOfBowCurve(), 1);
+  const auto r = TopsidesRecords({0.5, 0.6, 0.1, 1.2, -0.2, 0.3, 1.0});
+  const MainSectionRecord& section = r->MainSection;
+  HullStatus status = HullStatus::kNoBracket;
+  const StepOutput w = CaptureConsoleAndReport([&] { status = Fit(*r); });
+  EXPECT_EQ(status, HullStatus::kSuccess);
+  ASSERT_EQ(section.SectionCoef(3, 5), 0.0);
+  EXPECT_EQ(StationaryOffsetsOfBowCurve(section), 1);
   const std::string warning =
       " * Warning! unrealistic curvature in topsides at bow *\r\n"
       " *          for given U_SEC, Bdeck and LCF           *\r\n";
@@ -230,12 +244,13 @@ TEST(Topsides, CubicBowCurveIsWarnedOnlyForTheRootOnTheDwlSide) {
       {{0.5, -0.6, -0.6, 1.0, -0.5, 0.8, 1.0}, 1},
   };
   for (const Case& c : cases) {
-    SetMainSection(c.g);
-    std::int32_t status = 0;
-    const StepOutput w = CaptureConsoleAndReport([&] { FitTopsides(status); });
-    EXPECT_EQ(status, 0);
-    ASSERT_EQ(MainSection.SectionCoef(3, 5), 0.0);
-    EXPECT_EQ(StationaryOffsetsOfBowCurve(), c.stationary);
+    const auto r = TopsidesRecords(c.g);
+    const MainSectionRecord& section = r->MainSection;
+    HullStatus status = HullStatus::kNoBracket;
+    const StepOutput w = CaptureConsoleAndReport([&] { status = Fit(*r); });
+    EXPECT_EQ(status, HullStatus::kSuccess);
+    ASSERT_EQ(section.SectionCoef(3, 5), 0.0);
+    EXPECT_EQ(StationaryOffsetsOfBowCurve(section), c.stationary);
     EXPECT_EQ(w.console, "");
     EXPECT_EQ(w.report, "");
   }

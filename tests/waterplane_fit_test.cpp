@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "hullform/qr_factors.h"
 #include "hullform/section_family.h"
-#include "hullform/waterplane_solver.h"
-#include "run/constants.h"
-#include "run/records.h"
-#include "run/status.h"
+#include "model/constants.h"
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/qr_factors.h"
+#include "numerics/waterplane_solver.h"
 #include "tests/case_hull.h"
 
 namespace morvenda {
@@ -204,30 +204,32 @@ INSTANTIATE_TEST_SUITE_P(Signs, RotationOfRows,
 
 // The residuals as a function of the two parameters; a nonzero status
 // rejects the evaluation (the residuals are then left as they were).
-using Model =
-    std::function<void(double p1, double p2, double& r1, double& r2, std::int32_t& status)>;
+using Model = std::function<void(double p1, double p2, double& r1, double& r2, HullStatus& status)>;
 
 Model gModel;
 std::vector<std::pair<double, double>> gCalls;  // parameters of every evaluation
+WaterplaneProblem gProblem;                     // the model as the solver sees it
 
-void EvaluateModel(std::int32_t& status) {
-  const double p1 = WaterplaneFit.WaterplaneParam1;
-  const double p2 = WaterplaneFit.WaterplaneParam2;
+HullStatus EvaluateModel(const SolverVector& params, SolverVector& residuals) {
+  const double p1 = params(1);
+  const double p2 = params(2);
   gCalls.emplace_back(p1, p2);
-  double r1 = WaterplaneFit.AwlResidual;
-  double r2 = WaterplaneFit.LcfResidual;
+  double r1 = residuals(1);
+  double r2 = residuals(2);
+  HullStatus status = HullStatus::kSuccess;
   gModel(p1, p2, r1, r2, status);
-  if (status == 0) {
-    WaterplaneFit.AwlResidual = r1;
-    WaterplaneFit.LcfResidual = r2;
+  if (status == HullStatus::kSuccess) {
+    residuals(1) = r1;
+    residuals(2) = r2;
   }
+  return status;
 }
 
 void UseModel(const Model& model, double scale1 = 1.0, double scale2 = 1.0) {
-  ResetRecordsForTest();
-  HullParameters.RoundoffEps = kRoundoffEps;
-  WaterplaneFit.WaterplaneScale1 = scale1;
-  WaterplaneFit.WaterplaneScale2 = scale2;
+  gProblem = WaterplaneProblem{};
+  gProblem.evaluate = EvaluateModel;
+  gProblem.scale(1) = scale1;
+  gProblem.scale(2) = scale2;
   gModel = model;
   gCalls.clear();
 }
@@ -246,21 +248,20 @@ struct SearchRun {
   SolverVector F;
   double f = 0.0;
   bool noMatch = false;
-  std::int32_t status = 0;
 };
 
 SearchRun Search(const SolverVector& xold, double fold, const SolverVector& g, SolverVector p) {
   SearchRun run;
   run.p = p;
-  run.outcome = SearchWaterplaneStep(&EvaluateModel, xold, fold, g, run.p, run.x, run.F, run.f,
-                                     run.noMatch, run.status);
+  run.outcome =
+      SearchWaterplaneStep(gProblem, xold, fold, g, run.p, run.x, run.F, run.f, run.noMatch);
   return run;
 }
 
 TEST(WaterplaneSearch, FirstBacktrackGoesToTheMinimumOfTheQuadraticModel) {
   // F1 = x1: from x1 = 1 the step -4 overshoots to -3; along the line the
   // merit value is exactly quadratic, so the model's minimum x1 = 0 is hit.
-  UseModel([](double p1, double, double& r1, double& r2, std::int32_t&) {
+  UseModel([](double p1, double, double& r1, double& r2, HullStatus&) {
     r1 = p1;
     r2 = 0.0;
   });
@@ -275,11 +276,26 @@ TEST(WaterplaneSearch, FirstBacktrackGoesToTheMinimumOfTheQuadraticModel) {
   EXPECT_EQ(run.f, 0.0);
 }
 
+TEST(WaterplaneSearch, FullStepLoweringTheMeritByAFractionOfTheSlopeIsTaken) {
+  // Slope -1 from merit 1; the full step ends at 0.995, half a per cent of
+  // the slope lower, which is decrease enough.
+  UseModel([](double, double, double& r1, double& r2, HullStatus&) {
+    r1 = std::sqrt(1.99);
+    r2 = 0.0;
+  });
+  const SearchRun run = Search(Vec(0.0, 0.0), 1.0, Vec(1.0, 0.0), Vec(-1.0, 0.0));
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_EQ(run.x(1), -1.0);
+  EXPECT_NEAR(run.f, 0.995, 1e-15);
+  EXPECT_FALSE(run.outcome.stopped);
+  EXPECT_FALSE(run.noMatch);
+}
+
 TEST(WaterplaneSearch, LaterBacktracksGoToTheMinimumOfTheCubicModel) {
   // Merit along the line phi(lambda) = 1 - lambda + 2000 lambda^3 (x1 = -lambda):
   // the quadratic step is floored at 0.1, which still fails; the cubic through
   // the two trials is phi itself, whose minimum is at 1/sqrt(6000).
-  UseModel([](double p1, double, double& r1, double& r2, std::int32_t&) {
+  UseModel([](double p1, double, double& r1, double& r2, HullStatus&) {
     const double lambda = -p1;
     r1 = std::sqrt(2.0 * (1.0 - lambda + 2000.0 * lambda * lambda * lambda));
     r2 = 0.0;
@@ -293,7 +309,7 @@ TEST(WaterplaneSearch, LaterBacktracksGoToTheMinimumOfTheCubicModel) {
 }
 
 TEST(WaterplaneSearch, LimitsTheStepToLength30) {
-  UseModel([](double p1, double p2, double& r1, double& r2, std::int32_t&) {
+  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus&) {
     r1 = p1 - 1.0;
     r2 = p2 - 1.0;
   });
@@ -320,7 +336,7 @@ class WaterplaneBounds : public ::testing::TestWithParam<BoundCase> {};
 TEST_P(WaterplaneBounds, ShortenTheStepByPowersOf07) {
   const BoundCase& c = GetParam();
   UseModel(
-      [](double, double, double& r1, double& r2, std::int32_t&) {
+      [](double, double, double& r1, double& r2, HullStatus&) {
         r1 = 0.0;
         r2 = 0.0;
       },
@@ -354,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, WaterplaneBounds,
                          testing::RowName());
 
 TEST(WaterplaneSearch, UphillDirectionStopsWithoutATrial) {
-  UseModel([](double, double, double& r1, double& r2, std::int32_t&) {
+  UseModel([](double, double, double& r1, double& r2, HullStatus&) {
     r1 = 0.0;
     r2 = 0.0;
   });
@@ -363,13 +379,12 @@ TEST(WaterplaneSearch, UphillDirectionStopsWithoutATrial) {
   EXPECT_TRUE(run.outcome.stopped);
   EXPECT_FALSE(run.outcome.evaluated);
   EXPECT_TRUE(run.noMatch);
-  EXPECT_EQ(run.status, 0);
 }
 
 TEST(WaterplaneSearch, VanishingFactorReturnsToTheOldPointWithTheLastTrialsResiduals) {
   // The merit value never falls below the start: the factor shrinks until it
   // is below 100 RoundoffEps.
-  UseModel([](double, double, double& r1, double& r2, std::int32_t&) {
+  UseModel([](double, double, double& r1, double& r2, HullStatus&) {
     r1 = 2.0;
     r2 = 0.0;
   });
@@ -386,9 +401,9 @@ TEST(WaterplaneSearch, VanishingFactorReturnsToTheOldPointWithTheLastTrialsResid
 }
 
 TEST(WaterplaneSearch, RejectedTrialCountsAsResiduals1e10AndTheSearchBacktracks) {
-  UseModel([](double p1, double, double& r1, double& r2, std::int32_t& status) {
+  UseModel([](double p1, double, double& r1, double& r2, HullStatus& status) {
     if (p1 < 0.5) {
-      status = status::kUSectionImpossible;
+      status = HullStatus::kUSectionImpossible;
       return;
     }
     r1 = p1 - 0.8;
@@ -398,20 +413,18 @@ TEST(WaterplaneSearch, RejectedTrialCountsAsResiduals1e10AndTheSearchBacktracks)
   ASSERT_EQ(gCalls.size(), 2u);
   EXPECT_EQ(gCalls[0].first, 0.0);
   EXPECT_NEAR(gCalls[1].first, 0.9, 1e-15);  // the quadratic step floored at 0.1
-  EXPECT_EQ(run.status, 0);
   EXPECT_FALSE(run.outcome.stopped);
   EXPECT_NEAR(run.F(1), 0.1, 1e-15);
 }
 
 TEST(WaterplaneSearch, RejectedLastTrialLeaves1e10InTheRecords) {
-  UseModel([](double, double, double&, double&, std::int32_t& status) {
-    status = status::kStationPlacementFailed;
+  UseModel([](double, double, double&, double&, HullStatus& status) {
+    status = HullStatus::kStationPlacementFailed;
   });
   const SearchRun run = Search(Vec(1.0, 0.0), 0.5, Vec(1.0, 0.0), Vec(-1.0, 0.0));
-  EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.outcome.stopped);
-  EXPECT_EQ(WaterplaneFit.AwlResidual, 1e10);
-  EXPECT_EQ(WaterplaneFit.LcfResidual, 1e10);
+  EXPECT_EQ(gProblem.residuals(1), 1e10);
+  EXPECT_EQ(gProblem.residuals(2), 1e10);
   EXPECT_EQ(run.f, 1e20);
 }
 
@@ -421,19 +434,19 @@ TEST(WaterplaneSolver, TolerancesFormedFromRoundoffAreTheirDecimalsToTheBit) {
 }
 
 struct SolveRun {
-  std::int32_t status = 0;
+  HullStatus status = HullStatus::kSuccess;
   bool noMatch = false;
 };
 
 SolveRun Solve() {
   SolveRun run;
   run.noMatch = true;  // the solver clears it first
-  SolveWaterplane(&EvaluateModel, run.status, run.noMatch);
+  run.status = SolveWaterplane(gProblem, run.noMatch);
   return run;
 }
 
 // A linear model with its root at parameters (0.3, -0.2).
-void Linear(double p1, double p2, double& r1, double& r2, std::int32_t&) {
+void Linear(double p1, double p2, double& r1, double& r2, HullStatus&) {
   r1 = 2.0 * (p1 - 0.3) + 0.5 * (p2 + 0.2);
   r2 = -1.0 * (p1 - 0.3) + 3.0 * (p2 + 0.2);
 }
@@ -441,7 +454,7 @@ void Linear(double p1, double p2, double& r1, double& r2, std::int32_t&) {
 TEST(WaterplaneSolver, MatchesALinearModelInOnePassAndEndsAtTheSolution) {
   UseModel(Linear);
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, HullStatus::kSuccess);
   EXPECT_FALSE(run.noMatch);
   // Start, two differences, one trial, final evaluation.
   ASSERT_EQ(gCalls.size(), 5u);
@@ -450,34 +463,34 @@ TEST(WaterplaneSolver, MatchesALinearModelInOnePassAndEndsAtTheSolution) {
   EXPECT_NEAR(gCalls[1].first, 1.0 + 1e-7, 1e-15);
   EXPECT_EQ(gCalls[2].first, 1.0);
   EXPECT_EQ(gCalls[4], gCalls[3]);
-  EXPECT_NEAR(WaterplaneFit.WaterplaneParam1, 0.3, 1e-8);
-  EXPECT_NEAR(WaterplaneFit.WaterplaneParam2, -0.2, 1e-8);
-  EXPECT_LT(std::fabs(WaterplaneFit.AwlResidual), 1e-8);
-  EXPECT_LT(std::fabs(WaterplaneFit.LcfResidual), 1e-8);
+  EXPECT_NEAR(gCalls.back().first, 0.3, 1e-8);
+  EXPECT_NEAR(gCalls.back().second, -0.2, 1e-8);
+  EXPECT_LT(std::fabs(gProblem.residuals(1)), 1e-8);
+  EXPECT_LT(std::fabs(gProblem.residuals(2)), 1e-8);
 }
 
 TEST(WaterplaneSolver, MatchesANonlinearModelThroughBroydenUpdates) {
-  UseModel([](double p1, double p2, double& r1, double& r2, std::int32_t&) {
+  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus&) {
     r1 = std::exp(p1) - 2.0 + 0.3 * p2;
     r2 = p1 * p2 + p2 * p2 * p2 - 0.5;
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, HullStatus::kSuccess);
   EXPECT_FALSE(run.noMatch);
-  EXPECT_LT(std::fabs(WaterplaneFit.AwlResidual), 1e-8);
-  EXPECT_LT(std::fabs(WaterplaneFit.LcfResidual), 1e-8);
+  EXPECT_LT(std::fabs(gProblem.residuals(1)), 1e-8);
+  EXPECT_LT(std::fabs(gProblem.residuals(2)), 1e-8);
   // Passes after the first update the factors without differences: far
   // fewer evaluations than a fresh Jacobian in every pass would need.
   EXPECT_LT(gCalls.size(), 20u);
 }
 
 TEST(WaterplaneSolver, StartPointWithin1e10EvaluatesTwiceAtTheStart) {
-  UseModel([](double, double, double& r1, double& r2, std::int32_t&) {
+  UseModel([](double, double, double& r1, double& r2, HullStatus&) {
     r1 = 5e-11;
     r2 = -9e-11;
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, HullStatus::kSuccess);
   EXPECT_FALSE(run.noMatch);
   ASSERT_EQ(gCalls.size(), 2u);
   EXPECT_EQ(gCalls[0], std::make_pair(1.0, 1.0));
@@ -486,12 +499,12 @@ TEST(WaterplaneSolver, StartPointWithin1e10EvaluatesTwiceAtTheStart) {
 
 TEST(WaterplaneSolver, StartResidualsBetween1e10And1e8StillRunAPass) {
   // Linear with residuals of 5e-9 at the start.
-  UseModel([](double p1, double p2, double& r1, double& r2, std::int32_t&) {
+  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus&) {
     r1 = (p1 - 1.0) + 5e-9;
     r2 = (p2 - 1.0) - 5e-9;
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, HullStatus::kSuccess);
   EXPECT_FALSE(run.noMatch);
   EXPECT_EQ(gCalls.size(), 5u);
 }
@@ -499,7 +512,7 @@ TEST(WaterplaneSolver, StartResidualsBetween1e10And1e8StillRunAPass) {
 struct FailureCase {
   const char* name;
   std::size_t failingCall;  // 1 = the first evaluation
-  std::int32_t code;
+  HullStatus code;
   std::size_t calls;  // evaluations made in all
 };
 
@@ -509,7 +522,7 @@ class WaterplaneEvaluationFailure : public ::testing::TestWithParam<FailureCase>
 
 TEST_P(WaterplaneEvaluationFailure, OutsideTheSearchEndsTheFitAtOnce) {
   const FailureCase& c = GetParam();
-  UseModel([&c](double p1, double p2, double& r1, double& r2, std::int32_t& status) {
+  UseModel([&c](double p1, double p2, double& r1, double& r2, HullStatus& status) {
     if (gCalls.size() == c.failingCall) {
       status = c.code;
       return;
@@ -524,39 +537,39 @@ TEST_P(WaterplaneEvaluationFailure, OutsideTheSearchEndsTheFitAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Exits, WaterplaneEvaluationFailure,
-    ::testing::Values(FailureCase{"first", 1, status::kUSectionImpossible, 1},
-                      FailureCase{"difference1", 2, status::kStationPlacementFailed, 2},
-                      FailureCase{"difference2", 3, status::kUSectionImpossible, 3},
-                      FailureCase{"final", 5, status::kStationPlacementFailed, 5}),
+    ::testing::Values(FailureCase{"first", 1, HullStatus::kUSectionImpossible, 1},
+                      FailureCase{"difference1", 2, HullStatus::kStationPlacementFailed, 2},
+                      FailureCase{"difference2", 3, HullStatus::kUSectionImpossible, 3},
+                      FailureCase{"final", 5, HullStatus::kStationPlacementFailed, 5}),
     testing::RowName());
 
 TEST(WaterplaneSolver, RejectedTrialIsBacktrackedOverAndTheFitStillMatches) {
   // The first Newton step from 1 overshoots to about -1.55, where the model
   // rejects every trial (param1 < -1); the root lies at -0.3.
-  UseModel([](double p1, double p2, double& r1, double& r2, std::int32_t& status) {
+  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus& status) {
     if (p1 < -1.0) {
-      status = status::kUSectionImpossible;
+      status = HullStatus::kUSectionImpossible;
       return;
     }
     r1 = std::atan(p1 + 0.5) - std::atan(0.2);
     r2 = p2 - 1.0;
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, HullStatus::kSuccess);
   EXPECT_FALSE(run.noMatch);
   ASSERT_GE(gCalls.size(), 5u);
   EXPECT_LT(gCalls[3].first, -1.0);
-  EXPECT_LT(std::fabs(WaterplaneFit.AwlResidual), 1e-8);
-  EXPECT_NEAR(WaterplaneFit.WaterplaneParam1, -0.3, 1e-7);
+  EXPECT_LT(std::fabs(gProblem.residuals(1)), 1e-8);
+  EXPECT_NEAR(gCalls.back().first, -0.3, 1e-7);
 }
 
 TEST(WaterplaneSolver, FirstJacobianColumnOfZerosIsSingular) {
-  UseModel([](double, double p2, double& r1, double& r2, std::int32_t&) {
+  UseModel([](double, double p2, double& r1, double& r2, HullStatus&) {
     r1 = p2 + 1.0;
     r2 = p2 - 3.0;
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, status::kWaterplaneSingularJacobian);
+  EXPECT_EQ(run.status, HullStatus::kWaterplaneSingularJacobian);
   EXPECT_FALSE(run.noMatch);
   EXPECT_EQ(gCalls.size(), 3u);
 }
@@ -564,19 +577,19 @@ TEST(WaterplaneSolver, FirstJacobianColumnOfZerosIsSingular) {
 TEST(WaterplaneSolver, ZeroDiagonalAfterTheUpdateGivesStatus15) {
   // F = (x1, 2 x2) around the start, but (2, 0) at the Newton point (0, 0):
   // the step is accepted and the update wipes out the first column of R.
-  UseModel([](double p1, double p2, double& r1, double& r2, std::int32_t&) {
+  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus&) {
     r1 = p1 == 0.0 && p2 == 0.0 ? 2.0 : p1;
     r2 = 2.0 * p2;
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, status::kWaterplaneZeroDiagonal);
+  EXPECT_EQ(run.status, HullStatus::kWaterplaneZeroDiagonal);
   EXPECT_FALSE(run.noMatch);
   EXPECT_EQ(gCalls.size(), 4u);
 }
 
 TEST(WaterplaneSolver, StalledSearchWithAFreshJacobianStopsWithTheFlag) {
   // Linear for the start and the differences; every trial is worse.
-  UseModel([](double p1, double p2, double& r1, double& r2, std::int32_t& status) {
+  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus& status) {
     if (gCalls.size() > 3) {
       r1 = 5.0;
       r2 = 5.0;
@@ -585,81 +598,96 @@ TEST(WaterplaneSolver, StalledSearchWithAFreshJacobianStopsWithTheFlag) {
     Linear(p1, p2, r1, r2, status);
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, HullStatus::kSuccess);
   EXPECT_TRUE(run.noMatch);
   // The final evaluation is back at the start point.
   EXPECT_EQ(gCalls.back(), std::make_pair(1.0, 1.0));
-  EXPECT_EQ(WaterplaneFit.AwlResidual, 5.0);
+  EXPECT_EQ(gProblem.residuals(1), 5.0);
 }
 
 TEST(WaterplaneSolver, StopsWithStatus12AfterPass2000) {
   // F1 = 1/x1 has its root at infinity: every pass takes an accepted step of
   // at most 30 and the residual never gets below 1e-8.
   UseModel(
-      [](double p1, double p2, double& r1, double& r2, std::int32_t&) {
+      [](double p1, double p2, double& r1, double& r2, HullStatus&) {
         r1 = 1e-6 / p1;
         r2 = p2 - 1.0;
       },
       1e-6, 1.0);
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, status::kWaterplaneIterationLimit);
+  EXPECT_EQ(run.status, HullStatus::kWaterplaneIterationLimit);
   EXPECT_FALSE(run.noMatch);
   // One evaluation a pass after the first; no final evaluation: the records
   // hold the last trial.
   EXPECT_GE(gCalls.size(), 2000u);
-  EXPECT_EQ(WaterplaneFit.WaterplaneParam1, gCalls.back().first);
-  EXPECT_GT(std::fabs(WaterplaneFit.AwlResidual), 1e-8);
+  EXPECT_EQ(gProblem.residuals(1), 1e-6 / gCalls.back().first);
+  EXPECT_GT(std::fabs(gProblem.residuals(1)), 1e-8);
 }
 
 // --- The fit on the real section family --------------------------------------
 
+HullStatus Fit(testing::CaseHull& hull, bool& noMatch) {
+  HullStatus status = HullStatus::kNoBracket;
+  hull.Run([&] {
+    status =
+        FitWaterplane(SectionFamilyRecords(hull.records()), hull.records().WaterplaneFit, noMatch);
+  });
+  return status;
+}
+
 TEST(FitWaterplane, MatchesAUSectionCaseAndLeavesTheRecordsAtTheSolution) {
   testing::CaseHull hull("case01");
-  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
+  const RunRecords& r = hull.records();
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
   hull.TakeConsole();
-  std::int32_t status = 0;
   bool noMatch = true;
-  hull.Run([&] { FitWaterplane(status, noMatch); });
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Fit(hull, noMatch), HullStatus::kSuccess);
   EXPECT_FALSE(noMatch);
-  EXPECT_LT(std::fabs(WaterplaneFit.AwlResidual), 1e-8);
-  EXPECT_LT(std::fabs(WaterplaneFit.LcfResidual), 1e-8);
+  EXPECT_LT(std::fabs(r.WaterplaneFit.AwlResidual), 1e-8);
+  EXPECT_LT(std::fabs(r.WaterplaneFit.LcfResidual), 1e-8);
   EXPECT_TRUE(hull.TakeConsole().empty());
 
   // Another evaluation at the solution rewrites exactly what is there.
-  const WaterplaneFitRecord fit = WaterplaneFit;
-  const StationTableRecord stations = StationTable;
-  ASSERT_EQ(hull.Evaluate(fit.WaterplaneParam1, fit.WaterplaneParam2), 0);
-  EXPECT_EQ(WaterplaneFit.AwlResidual, fit.AwlResidual);
-  EXPECT_EQ(WaterplaneFit.LcfResidual, fit.LcfResidual);
+  const WaterplaneFitRecord fit = r.WaterplaneFit;
+  const StationTableRecord stations = r.StationTable;
+  ASSERT_EQ(hull.Evaluate(fit.WaterplaneParam1, fit.WaterplaneParam2), HullStatus::kSuccess);
+  EXPECT_EQ(r.WaterplaneFit.AwlResidual, fit.AwlResidual);
+  EXPECT_EQ(r.WaterplaneFit.LcfResidual, fit.LcfResidual);
   for (int s = 4; s <= 40; ++s) {
-    EXPECT_EQ(StationTable.StationX(s), stations.StationX(s)) << s;
-    EXPECT_EQ(WaterplaneFit.WaterlineBreadth(s), fit.WaterlineBreadth(s)) << s;
+    EXPECT_EQ(r.StationTable.StationX(s), stations.StationX(s)) << s;
+    EXPECT_EQ(r.WaterplaneFit.WaterlineBreadth(s), fit.WaterlineBreadth(s)) << s;
   }
-  EXPECT_EQ(MainSection.DiagonalSq, MainSection.HalfBwl * MainSection.HalfBwl +
-                                        MainSection.SectionTcb * MainSection.SectionTcb);
-  EXPECT_EQ(WaterplaneFit.WaterlineBreadth(20), HullParameters.Bwl);
+  const MainSectionRecord& section = r.MainSection;
+  EXPECT_EQ(section.DiagonalSq,
+            section.HalfBwl * section.HalfBwl + section.SectionTcb * section.SectionTcb);
+  EXPECT_EQ(r.WaterplaneFit.WaterlineBreadth(20), r.HullParameters.Bwl);
 }
 
 TEST(FitWaterplane, TrialsThatCannotBePlacedAreRejectedAndTheFitGoesOn) {
   testing::CaseHull hull("case01");
-  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
+  RunRecords& r = hull.records();
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
+  const SectionFamilyRecords records(r);
   SectionFamilyParts family;
-  std::int32_t status = 0;
-  PrepareSectionFamily(family, status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(PrepareSectionFamily(records, family), HullStatus::kSuccess);
   // The real section family, its trials and rejections counted.
   int trials = 0;
   int rejections = 0;
-  const WaterplaneEvaluation counted = [&](std::int32_t& trialStatus) {
+  WaterplaneProblem counted;
+  counted.evaluate = [&](const SolverVector& params, SolverVector& residuals) {
     ++trials;
-    EvaluateSectionTrial(family, WaterplaneFit.AwlResidual, WaterplaneFit.LcfResidual,
-                         WaterplaneFit.WaterlineBreadth, trialStatus);
-    if (trialStatus != 0) ++rejections;
+    const HullStatus status =
+        EvaluateSectionTrial(records, family, params(1), params(2), residuals(1), residuals(2),
+                             r.WaterplaneFit.WaterlineBreadth);
+    if (status != HullStatus::kSuccess) ++rejections;
+    return status;
   };
+  counted.scale(1) = r.WaterplaneFit.WaterplaneScale1;
+  counted.scale(2) = r.WaterplaneFit.WaterplaneScale2;
   bool noMatch = true;
-  hull.Run([&] { SolveWaterplane(counted, status, noMatch); });
-  EXPECT_EQ(status, 0);
+  HullStatus status = HullStatus::kNoBracket;
+  hull.Run([&] { status = SolveWaterplane(counted, noMatch); });
+  EXPECT_EQ(status, HullStatus::kSuccess);
   EXPECT_FALSE(noMatch);
   EXPECT_GT(rejections, 0);
   EXPECT_LT(trials, 100);
@@ -667,33 +695,30 @@ TEST(FitWaterplane, TrialsThatCannotBePlacedAreRejectedAndTheFitGoesOn) {
 
 TEST(FitWaterplane, StopsWithTheFlagOnTheUnmatchedCase) {
   testing::CaseHull hull("case06");
-  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
-  std::int32_t status = 0;
+  const RunRecords& r = hull.records();
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
   bool noMatch = false;
-  hull.Run([&] { FitWaterplane(status, noMatch); });
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Fit(hull, noMatch), HullStatus::kSuccess);
   EXPECT_TRUE(noMatch);
   // What the driver suggests from the last residuals (the case's console).
-  EXPECT_NEAR(HullParameters.AwlCoef + WaterplaneFit.AwlResidual, 4.5568, 5e-5);
-  EXPECT_NEAR(0.5 - HullParameters.LCF / HullParameters.Lwl - WaterplaneFit.LcfResidual, 0.5634,
-              5e-5);
+  const HullParametersRecord& input = r.HullParameters;
+  EXPECT_NEAR(input.AwlCoef + r.WaterplaneFit.AwlResidual, 4.5568, 5e-5);
+  EXPECT_NEAR(0.5 - input.LCF / input.Lwl - r.WaterplaneFit.LcfResidual, 0.5634, 5e-5);
   // The records belong to the point the solver stopped at.
-  const WaterplaneFitRecord fit = WaterplaneFit;
-  ASSERT_EQ(hull.Evaluate(fit.WaterplaneParam1, fit.WaterplaneParam2), 0);
-  EXPECT_EQ(WaterplaneFit.AwlResidual, fit.AwlResidual);
-  EXPECT_EQ(WaterplaneFit.LcfResidual, fit.LcfResidual);
+  const WaterplaneFitRecord fit = r.WaterplaneFit;
+  ASSERT_EQ(hull.Evaluate(fit.WaterplaneParam1, fit.WaterplaneParam2), HullStatus::kSuccess);
+  EXPECT_EQ(r.WaterplaneFit.AwlResidual, fit.AwlResidual);
+  EXPECT_EQ(r.WaterplaneFit.LcfResidual, fit.LcfResidual);
 }
 
 TEST(FitWaterplane, ImpossibleURadiusEndsTheFitAtTheFirstEvaluation) {
   // A full, flat-floored main section: the U fit of a fore station has no
   // solution, for any waterplane parameters.
   testing::CaseHull hull("case01", {{8, "6"}, {14, "0.95"}, {22, "15"}, {24, "0"}, {34, "2"}});
-  ASSERT_EQ(hull.PrepareWaterplaneFit(), 0);
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
   hull.TakeConsole();
-  std::int32_t status = 0;
   bool noMatch = true;
-  hull.Run([&] { FitWaterplane(status, noMatch); });
-  EXPECT_EQ(status, status::kUSectionImpossible);
+  EXPECT_EQ(Fit(hull, noMatch), HullStatus::kUSectionImpossible);
   EXPECT_FALSE(noMatch);
   EXPECT_EQ(hull.TakeConsole(), std::vector<std::string>{" Radius for U-section impossible"});
 }

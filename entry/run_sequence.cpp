@@ -1,0 +1,98 @@
+#include "entry/run_sequence.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "entry/input_file.h"
+#include "entry/run_files.h"
+#include "hullform/hull_form.h"
+#include "model/constants.h"
+#include "model/records.h"
+#include "output/writers.h"
+#include "platform/error_numbers.h"
+#include "platform/platform.h"
+#include "text/fatal.h"
+#include "text/text_records.h"
+
+namespace morvenda {
+namespace {
+
+constexpr char kAbortLine[] = "Error! execution aborted";
+
+}  // namespace
+
+void RunHullGeneration() {
+  SetUpFloatingPointAndEvents(FlushOutputForEnd);
+  // The run's records, zeroed.
+  const RunRecordsPointer owned = MakeRunRecords();
+  RunRecords& records = *owned;
+  HullParametersRecord& hull = records.HullParameters;
+  hull.RoundoffEps = kRoundoffEps;
+
+  WriteFreeForm(kConsoleUnit, {"*********************************************"});
+  WriteFreeForm(kConsoleUnit, {"*          Morvenda Version 3.4             *"});
+  WriteFreeForm(kConsoleUnit, {"*********************************************"});
+  WriteFreeForm(kConsoleUnit, {});
+  WriteFreeForm(kConsoleUnit, {"type 2 digits ## of input file MV##IN.TXT and", " press ENTER"});
+
+  // An answer without a value (a lone comma or slash) leaves two blanks.
+  std::string caseDigits = "  ";
+  ReadFreeForm(kConsoleUnit, {ReadTarget::Text(caseDigits, 2)});
+  WriteFreeForm(kConsoleUnit, {});
+
+  const std::string inputName = kInputFile.Name(caseDigits);
+  // The case characters go into every file name: a path separator there
+  // (a quoted answer such as '/x') would put the files outside this folder,
+  // and some file systems refuse further characters.
+  if (std::any_of(caseDigits.begin(), caseDigits.end(), platform::ForbiddenInFileName)) {
+    FatalIoError(io_error::kBadFileName, kInputUnit, inputName);
+  }
+
+  std::string runTitle(70, ' ');
+  std::int32_t exportSelector = 0;
+  OpenFile(kInputUnit, inputName, FileUse::kRead);
+  ReadInputFile(hull, runTitle, exportSelector);
+  InitSpacingTables(records.SpacingTables, hull.Tcb, hull.Pi);
+
+  const ExportFile* exportFile = SelectedExport(exportSelector);
+
+  OpenFile(kAsecUnit, kAreaCurveFile.Name(caseDigits));
+  OpenFile(kReportUnit, kReportFile.Name(caseDigits));
+
+  records.AbortFlag = GenerateHullForm(records, kReportUnit);
+  WriteFreeForm(kConsoleUnit, {});
+
+  if (records.AbortFlag == HullStatus::kSuccess) {
+    WriteFreeForm(kConsoleUnit, {"execution successful,", " see output files for results"});
+    WriteMainReport(kReportUnit, hull, records.SectionalAreaCurve, records.StationTable,
+                    records.SectionOffsets, records.HydrostaticResults, runTitle, 70);
+    WriteSectionalAreaCurve(kAsecUnit, records.StationTable, runTitle);
+    if (exportFile != nullptr) {
+      OpenFile(exportFile->file.unit, exportFile->file.Name(caseDigits));
+      exportFile->write(exportFile->file.unit, records);
+    }
+    // Slender hulls also get the section file; the quotient of the stored
+    // fields decides, not the ratio as read.
+    const double slenderness = hull.Lwl / hull.Bwl;
+    if (slenderness > 7.0) {
+      OpenFile(kSplOffUnit, kSectionFile.Name(caseDigits));
+      WriteSplOffFile(kSplOffUnit, hull, HullLines(records), runTitle);
+    }
+  } else {
+    if (exportFile != nullptr) {
+      OpenFile(exportFile->file.unit, exportFile->file.Name(caseDigits));
+      WriteFreeForm(exportFile->file.unit, {kAbortLine});
+    }
+    WriteFreeForm(kConsoleUnit, {kAbortLine});
+    WriteFreeForm(kReportUnit, {kAbortLine});
+  }
+
+  WriteFreeForm(kConsoleUnit, {});
+  WriteFreeForm(kConsoleUnit, {"press ENTER to exit"});
+  ReadFreeForm(kConsoleUnit, {});
+  CloseAllFiles();
+}
+
+}  // namespace morvenda

@@ -1,0 +1,96 @@
+// The root of a cubic inside a bracket: Newton steps kept inside it, with
+// bisection where a step would leave it.
+
+#include "numerics/bracketed_newton.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/floating_point_check.h"
+
+namespace morvenda {
+
+namespace {
+
+double CubicValue(double x, double c3, double c2, double c1, double c0, double target) {
+  return ((c3 * x + c2) * x + c1) * x + c0 - target;
+}
+
+double CubicSlope(double x, double c3, double c2, double c1) {
+  return (2.0 * c2 + 3.0 * c3 * x) * x + c1;
+}
+
+}  // namespace
+
+bool SolveCubicInBracket(double x1, double x2, double& root, double c3, double c2, double c1,
+                         double c0, double target, double xacc) {
+  const double f1 = CubicValue(x1, c3, c2, c1, c0, target);
+  if (f1 == 0.0) {
+    root = x1;
+    return true;
+  }
+  // Widen the far end outward until the root is bracketed, five times at most.
+  std::int32_t widenings = 0;
+  while (true) {
+    const double f2 = CubicValue(x2, c3, c2, c1, c0, target);
+    if (f2 == 0.0) {
+      root = x2;
+      return true;
+    }
+    if (f1 * f2 <= 0.0) break;
+    if (widenings == 5) {
+      CheckFloatingPoint();
+      root = x2;
+      return false;
+    }
+    x2 = 1.001 * x2;
+    ++widenings;
+  }
+
+  // Newton steps kept inside the bracket, bisection where they would leave it.
+  double xl = x2;
+  double xh = x1;
+  if (f1 < 0.0) {
+    xl = x1;
+    xh = x2;
+  }
+  double rts = 0.5 * (x1 + x2);
+  root = rts;
+  double dxold = std::fabs(x2 - x1);
+  double dx = dxold;
+  double f = CubicValue(rts, c3, c2, c1, c0, target);
+  double df = CubicSlope(rts, c3, c2, c1);
+  for (std::int32_t step = 1; step <= 100; ++step) {
+    bool converged = false;
+    if (((rts - xh) * df - f) * ((rts - xl) * df - f) >= 0.0 ||
+        std::fabs(2.0 * f) > std::fabs(dxold * df)) {
+      dxold = dx;
+      dx = 0.5 * (xh - xl);
+      rts = xl + dx;
+      root = rts;
+      if (rts == xl) converged = true;
+    } else {
+      dxold = dx;
+      dx = f / df;
+      const double r0 = rts;
+      rts = r0 - dx;
+      root = rts;
+      if (rts == r0) converged = true;
+    }
+    if (converged || std::fabs(dx) < xacc) {
+      root = rts;
+      return true;
+    }
+    f = CubicValue(rts, c3, c2, c1, c0, target);
+    df = CubicSlope(rts, c3, c2, c1);
+    if (f < 0.0) {
+      xl = rts;
+    } else {
+      xh = rts;
+    }
+  }
+  CheckFloatingPoint();
+  return false;
+}
+
+}  // namespace morvenda

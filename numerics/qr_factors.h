@@ -1,0 +1,37 @@
+#pragma once
+
+// QR factors of a small square matrix, as the waterplane solver keeps its
+// Jacobian: Householder decomposition, the rank-one update of the factors by
+// plane rotations, and the rotation itself. Matrices of order n (at most 5)
+// live in fixed 5 x 5 arrays indexed 1..5; the leading n x n block is used.
+
+#include <cstdint>
+
+#include "model/indexed_array.h"
+
+namespace morvenda {
+
+inline constexpr int kMaxQrOrder = 5;
+
+using QrMatrix = IndexedArray2<double, 1, kMaxQrOrder, 1, kMaxQrOrder>;  // (row, column)
+using QrVector = IndexedArray<double, 1, kMaxQrOrder>;
+
+// Householder decomposition of A in place: the Householder vectors in and
+// below the diagonal, R above it; d is the diagonal of R, c the scalars of
+// the reflections. singular is set when a column vanishes or d(n) = 0.
+void FactorQr(QrMatrix& a, QrVector& c, QrVector& d, bool& singular, std::int32_t n);
+
+// Forms Q^T from the reflections that FactorQr left in A and c, and R from d
+// (diagonal) and the upper triangle of A, with zeros below the diagonal.
+void FormQrFactors(const QrMatrix& a, const QrVector& c, const QrVector& d, QrMatrix& r,
+                   QrMatrix& qt, std::int32_t n);
+
+// Replaces the factors of J = (Q^T)^T R by those of J + (Q^T)^T u v^T;
+// u is overwritten.
+void UpdateQrFactors(QrMatrix& r, QrMatrix& qt, QrVector& u, const QrVector& v, std::int32_t n);
+
+// One plane rotation of rows i and i + 1 of R (columns i..n) and of Q^T
+// (columns 1..n), chosen from a and b. Part of the update; public for tests.
+void RotateQrRows(QrMatrix& r, QrMatrix& qt, std::int32_t i, double a, double b, std::int32_t n);
+
+}  // namespace morvenda

@@ -1,0 +1,38 @@
+#pragma once
+
+// The test of the floating-point flags that stands in for the traps where
+// the processor cannot trap (trapping is optional on aarch64, for one).
+
+namespace morvenda {
+
+namespace platform {
+
+// The end of a floating-point fault (65, 72 or 73) that the test calls.
+using FloatingPointFaultEnd = void (*)(int number);
+
+// From here on the flags are tested, a raised one ending the run through
+// `end`; nullptr where the traps are on, and nothing is tested.
+void TestFloatingPointFlags(FloatingPointFaultEnd end);
+
+namespace detail {
+inline FloatingPointFaultEnd& FlagTestEnd() {
+  static FloatingPointFaultEnd end = nullptr;
+  return end;
+}
+void EndAtRaisedFloatingPointFlag();
+}  // namespace detail
+
+}  // namespace platform
+
+// Where the flags are tested, ends the run as the trap would have when a
+// floating-point flag is set; nothing where the traps are on. Called where
+// a faulted value would first become visible or change the course of the
+// run: after the input's conversions, after each step of the hull
+// generation, before the status decisions that end a step and before every
+// line written. Inline: it stands before every line written, and costs a
+// test of one pointer where the traps are on.
+inline void CheckFloatingPoint() {
+  if (platform::detail::FlagTestEnd() != nullptr) platform::detail::EndAtRaisedFloatingPointFlag();
+}
+
+}  // namespace morvenda

@@ -1,0 +1,164 @@
+#pragma once
+
+// What differs from one operating system to another, behind one small
+// interface: the console's streams and names, opening, reading, writing and
+// cutting files, the floating-point modes and traps, the console events, the
+// stack trace and the end of the process. One source file per platform
+// implements it (platform_linux.cpp, ...); nothing else in the program
+// includes a system header.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace morvenda::platform {
+
+// An open file or console stream.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+FileHandle StandardInput();
+FileHandle StandardOutput();
+FileHandle StandardError();
+
+// The names the fatal messages give the console: for reads, and for writes.
+std::string_view ConsoleInputName();
+std::string_view ConsoleOutputName();
+
+// The full path of a name relative to the current folder.
+std::string FullPath(std::string_view name);
+
+// Whether a case character cannot stand in a file name: the path
+// separators / and \, and where the file system refuses them (Windows) also
+// <>:"|?* and the control characters.
+bool ForbiddenInFileName(char c);
+
+enum class Access { kReadWrite, kReadOnly, kWriteOnly };
+
+struct OpenedFile {
+  FileHandle handle = kNoFile;
+  Access access = Access::kReadWrite;
+  bool regular = true;  // a regular file, not a FIFO or a device
+  int error = 0;        // the I/O error number when the open failed
+};
+
+// Opens a file for the run, creating it when missing: for reading and
+// writing; an existing file that refuses that for reading only, else for
+// writing only. A FIFO is opened for one side only, reading when `reads`:
+// its end of file must come when its writer is done. No file takes a
+// descriptor of the console, even one the console has closed.
+OpenedFile OpenRunFile(const std::string& name, bool reads);
+// Closes a file; false when the system reports a failure (some file
+// systems report a failed write only at the close).
+bool CloseFile(FileHandle file);
+
+// Reads up to `size` bytes, waiting when none are there yet: the count, 0
+// at the end of the input, or -1 with `error` the I/O error number.
+long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error);
+// Writes up to `size` bytes, waiting while the file cannot take them: the
+// count written, -1 on a failure, or kWriteGivenUp when the end of the run
+// (BeginEnd) stopped waiting for the file. With `waitFirst` (a pipe, a FIFO,
+// a terminal) the wait comes before the write, with the handled signals let
+// in, so that the write itself does not block. Safe in a signal handler.
+inline constexpr long kWriteGivenUp = -2;
+long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitFirst);
+// The most bytes a write to a pipe puts in whole or not at all.
+std::size_t WholePipeWrite();
+
+// While a buffer is written and its count kept: the handled signals held
+// back (Linux), or the write made known to the thread of a console event
+// (Windows), so that an end of the run never writes the same bytes again.
+class OutputSection {
+ public:
+  OutputSection();
+  ~OutputSection();
+  OutputSection(const OutputSection&) = delete;
+  OutputSection& operator=(const OutputSection&) = delete;
+
+ private:
+  alignas(8) unsigned char saved_[128];  // the signal mask before the section (Linux)
+};
+
+// Starts the one end of the run, which will exit with `status`, or end as
+// terminated (kAsTerminated). From here on the handled signals and
+// console events wait, no write of the run's course is in flight, and the
+// writes of the end wait at most about a second from now. False when an
+// end is under way already: the caller is a second signal or event, and
+// the first end gives up what it still waits for.
+inline constexpr int kAsTerminated = -1;
+bool BeginEnd(int status);
+// For a fatal end of the run's course that finds another end under way:
+// leaves the run to that end (Windows, where it runs on a thread of its
+// own), or ends at once with `status`.
+[[noreturn]] void YieldToEnd(int status);
+// Cuts a regular file at `length` and writes on from there.
+bool CutFileAt(FileHandle file, std::int64_t length);
+// Takes the last `bytes` bytes off a regular file (a line that could not be
+// written whole); nothing for a FIFO or a device. Safe in a signal handler.
+void CutBack(FileHandle file, std::size_t bytes);
+
+// What ends the run from outside the program's own course, and what writes
+// the buffered lines out at such an end.
+struct FatalEvents {
+  void (*floatingPointFault)(int number);   // 65, 72 or 73
+  void (*consoleEvent)(const char* event);  // "control-C", "control-BREAK", "window-CLOSE"
+  void (*termination)(int signal);          // asked to end by the system (the signal, or 0)
+  void (*flushOutput)();                    // the lines out, once the end has begun
+};
+
+// Flush-to-zero and denormals-are-zero, traps on invalid, divide-by-zero
+// and overflow, and the handlers of the traps and events. A signal that the
+// run was started with ignored (nohup, a background job) stays ignored.
+void SetUpFloatingPointAndEvents(const FatalEvents& events);
+// Writes the buffered lines out for an end, through the events' flushOutput
+// (nothing before the set-up). Safe in a signal handler.
+void FlushForEnd();
+
+// Whether the traps are on. Where the processor cannot trap (trapping is
+// optional on aarch64, for one), the run tests the sticky exception flags
+// instead, at the points where a faulted value would first show.
+bool FloatingPointTrapsOn();
+// Turns the traps off, for tests of the flags where the processor can trap.
+void TurnFloatingPointTrapsOff();
+// The sticky exception flags of the faults that end a run.
+struct FloatingPointFlags {
+  bool invalid = false;
+  bool divideByZero = false;
+  bool overflow = false;
+};
+FloatingPointFlags RaisedFloatingPointFlags();
+
+// A maths function of the runtime met an argument outside its domain, or a
+// result beyond the doubles, that the traps would have stopped (`number`
+// 65, 72 or 73): ends the run as the trap would where the library returns
+// the NaN or the infinity without raising the flag (Windows); nothing where
+// it raises the flag itself (glibc), since the trap or the flag check has it
+// then. Nothing either before the traps are set up.
+void QuietMathsFault(int number);
+
+// For the tests: delivers an event from outside to the run's handler as the
+// system delivers it (a signal on Linux, a console control event on a
+// thread of its own on Windows).
+enum class OutsideEvent { kControlC, kControlBreak, kWindowClose, kTermination };
+void DeliverOutsideEvent(OutsideEvent event);
+
+// One frame of a stack trace.
+struct StackFrame {
+  std::uintptr_t address = 0;
+  const char* module = nullptr;    // the file of the code, where known
+  const char* function = nullptr;  // the function's name, where the system knows it
+  bool located = false;            // the frame lies in a known module
+  std::uintptr_t offset = 0;       // from the function's start, else from the module's
+};
+// Calls `visit` for each frame of the calling thread (on Windows of the
+// run a console event stopped, or of a fault), innermost first, at most
+// 64. Safe in a signal handler as far as the platform lets it be.
+void WalkStack(void (*visit)(const StackFrame& frame));
+
+[[noreturn]] void ExitProcess(int status);
+// Ends the process as the termination request (the signal, or 0 for the
+// system's own) would have without a handler.
+[[noreturn]] void EndAsTerminated(int signal);
+
+}  // namespace morvenda::platform

@@ -1,0 +1,442 @@
+// The platform on Linux (glibc): file descriptors, signals for the traps and
+// the console events (SIGINT control-C, SIGQUIT control-BREAK, SIGHUP
+// window-CLOSE), and the unwinder of the statically linked libgcc for the
+// stack trace.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unwind.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cfenv>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/error_numbers.h"
+#include "platform/platform.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
+
+namespace morvenda::platform {
+namespace {
+
+int Fd(FileHandle file) { return static_cast<int>(file); }
+
+// The signals that end the run through its handlers: the console events,
+// and the requests to end that a process meets (kill, a timer, a CPU
+// limit).
+constexpr int kConsoleSignals[] = {SIGINT, SIGQUIT, SIGHUP};
+constexpr int kEndSignals[] = {SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
+sigset_t HandledSignals() {
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int signal : kConsoleSignals) sigaddset(&handled, signal);
+  for (int signal : kEndSignals) sigaddset(&handled, signal);
+  return handled;
+}
+
+// The end of the run: 0 while it goes on, 1 once an end has begun, 2 when
+// a second signal asked that end to stop waiting. The writes of an end wait
+// until the deadline at most.
+enum EndState : int { kRunning = 0, kEnding = 1, kGivenUp = 2 };
+std::atomic<int> End{kRunning};
+std::atomic<long long> EndDeadline{0};
+constexpr long long kEndWaitNs = 1000000000;
+
+long long MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Waits until the descriptor can take bytes (or reports a failure, which
+// the write then meets), with the handled signals let in: there the run
+// holds no write in flight. False when an end stops waiting; past its
+// deadline an output that takes bytes at once is still written.
+bool AwaitWritable(int fd) {
+  for (;;) {
+    timespec timeout{};
+    const timespec* limit = nullptr;
+    const int state = End.load();
+    if (state != kRunning) {
+      const long long left = state == kGivenUp ? 0 : EndDeadline.load() - MonotonicNs();
+      if (left > 0) {
+        timeout.tv_sec = static_cast<time_t>(left / 1000000000);
+        timeout.tv_nsec = static_cast<long>(left % 1000000000);
+      }
+      limit = &timeout;
+    }
+    sigset_t letIn;
+    sigprocmask(SIG_BLOCK, nullptr, &letIn);
+    for (int signal : kConsoleSignals) sigdelset(&letIn, signal);
+    for (int signal : kEndSignals) sigdelset(&letIn, signal);
+    pollfd wanted{fd, POLLOUT, 0};
+    const int ready = ppoll(&wanted, 1, limit, &letIn);
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+    if (ready == 0) return false;
+  }
+}
+
+void AwaitDescriptor(int fd, short events) {
+  pollfd wanted{fd, events, 0};
+  while (poll(&wanted, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+int OpenErrorNumber(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return io_error::kAccessDenied;
+    case ENOENT:
+    case ENOTDIR:
+      return io_error::kFileNotFound;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return io_error::kBadFileName;
+    default:
+      return io_error::kOpenFailure;
+  }
+}
+
+FatalEvents& Events() {
+  static FatalEvents events{};
+  return events;
+}
+
+bool& TrapsOn() {
+  static bool on = false;
+  return on;
+}
+
+void OnFloatingPointTrap(int, siginfo_t* info, void*) {
+  int number = fatal_error::kFloatingInvalid;
+  switch (info->si_code) {
+    case FPE_FLTOVF:
+    case FPE_INTOVF:
+      number = fatal_error::kFloatingOverflow;
+      break;
+    case FPE_FLTDIV:
+    case FPE_INTDIV:
+      number = fatal_error::kFloatingDivideByZero;
+      break;
+    default:
+      break;
+  }
+  Events().floatingPointFault(number);
+}
+
+void OnConsoleEvent(int signal) {
+  Events().consoleEvent(signal == SIGINT    ? "control-C"
+                        : signal == SIGQUIT ? "control-BREAK"
+                                            : "window-CLOSE");
+}
+
+void OnTermination(int signal) { Events().termination(signal); }
+
+// Every handler runs with the handled signals held back: a second one waits
+// until the first end lets it in, where it only asks that end to stop
+// waiting.
+void Install(int signal, void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  action.sa_flags = SA_SIGINFO;
+  action.sa_mask = HandledSignals();
+  sigaction(signal, &action, nullptr);
+}
+
+void InstallPlain(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = HandledSignals();
+  sigaction(signal, &action, nullptr);
+}
+
+// A run started with the signal ignored (nohup, a background job of a
+// shell without job control) keeps it ignored.
+void InstallUnlessIgnored(int signal, void (*handler)(int)) {
+  struct sigaction inherited {};
+  if (sigaction(signal, nullptr, &inherited) == 0 && (inherited.sa_flags & SA_SIGINFO) == 0 &&
+      inherited.sa_handler == SIG_IGN) {
+    return;
+  }
+  InstallPlain(signal, handler);
+}
+
+// --- Stack trace ------------------------------------------------------------
+
+struct TraceState {
+  void (*visit)(const StackFrame& frame);
+  int frames;
+};
+
+_Unwind_Reason_Code TraceFrame(_Unwind_Context* context, void* argument) {
+  TraceState& state = *static_cast<TraceState*>(argument);
+  StackFrame frame;
+  frame.address = _Unwind_GetIP(context);
+  if (frame.address == 0 || ++state.frames > 64) return _URC_END_OF_STACK;
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(frame.address), &info) != 0) {
+    frame.located = true;
+    frame.module = info.dli_fname;
+    frame.function = info.dli_sname;
+    frame.offset = frame.address - reinterpret_cast<std::uintptr_t>(
+                                       info.dli_sname != nullptr ? info.dli_saddr : info.dli_fbase);
+  }
+  state.visit(frame);
+  return _URC_NO_REASON;
+}
+
+}  // namespace
+
+FileHandle StandardInput() { return 0; }
+FileHandle StandardOutput() { return 1; }
+FileHandle StandardError() { return 2; }
+
+std::string_view ConsoleInputName() { return "/dev/stdin"; }
+std::string_view ConsoleOutputName() { return "/dev/stdout"; }
+
+std::string FullPath(std::string_view name) {
+  if (!name.empty() && name.front() == '/') return std::string(name);
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return std::string(name);
+  std::string path(cwd);
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+OpenedFile OpenRunFile(const std::string& name, bool reads) {
+  OpenedFile opened;
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    opened.error = io_error::kBadFileName;
+    return opened;
+  }
+  int fd = -1;
+  struct stat existing;
+  if (stat(name.c_str(), &existing) == 0 && S_ISFIFO(existing.st_mode)) {
+    // Opened for reading and writing, a FIFO would be a writer of its own
+    // and its end of file would never come: one side only, each waiting
+    // for the other.
+    opened.access = reads ? Access::kReadOnly : Access::kWriteOnly;
+    do {
+      fd = open(name.c_str(), (reads ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+  } else {
+    fd = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  }
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    // An existing file that may not be both read and written: reading only,
+    // or else writing only.
+    const int refused = errno;
+    if (stat(name.c_str(), &existing) == 0) {
+      fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      opened.access = Access::kReadOnly;
+      if (fd < 0) {
+        fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+        opened.access = Access::kWriteOnly;
+      }
+    }
+    if (fd < 0) errno = refused;
+  }
+  if (fd < 0) {
+    opened.error = OpenErrorNumber(errno);
+    return opened;
+  }
+  if (fd <= 2) {
+    // Descriptors 0, 1 and 2 are the console's even when it has closed
+    // them: a file there would take the console's lines and error reports.
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    close(fd);
+    if (moved < 0) {
+      opened.error = io_error::kOpenFailure;
+      return opened;
+    }
+    fd = moved;
+  }
+  struct stat status;
+  opened.regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  opened.handle = fd;
+  return opened;
+}
+
+bool CloseFile(FileHandle file) {
+  // Linux releases the descriptor even when a signal interrupts the close.
+  return close(Fd(file)) == 0 || errno == EINTR;
+}
+
+long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
+  for (;;) {
+    const ssize_t got = read(Fd(file), bytes, size);
+    if (got >= 0) return static_cast<long>(got);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A console set non-blocking: no answer yet is no end of the input.
+      AwaitDescriptor(Fd(file), POLLIN);
+      continue;
+    }
+    // A file opened for writing only, or a closed console, cannot be read.
+    error = errno == EBADF ? io_error::kAccessDenied : io_error::kEndOfFile;
+    return -1;
+  }
+}
+
+long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitFirst) {
+  for (;;) {
+    if (waitFirst && !AwaitWritable(Fd(file))) return kWriteGivenUp;
+    const ssize_t put = write(Fd(file), bytes, size);
+    if (put > 0) return static_cast<long>(put);
+    if (put < 0 && errno == EINTR) {
+      if (End.load() == kGivenUp) return kWriteGivenUp;
+      continue;
+    }
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A console set non-blocking: no room yet is no failure.
+      if (!waitFirst && !AwaitWritable(Fd(file))) return kWriteGivenUp;
+      continue;
+    }
+    return -1;
+  }
+}
+
+std::size_t WholePipeWrite() { return PIPE_BUF; }
+
+OutputSection::OutputSection() {
+  static_assert(sizeof(sigset_t) <= sizeof saved_);
+  const sigset_t handled = HandledSignals();
+  sigprocmask(SIG_BLOCK, &handled, reinterpret_cast<sigset_t*>(saved_));
+}
+
+OutputSection::~OutputSection() {
+  sigprocmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr);
+}
+
+bool BeginEnd(int) {
+  const sigset_t handled = HandledSignals();
+  sigprocmask(SIG_BLOCK, &handled, nullptr);
+  int running = kRunning;
+  if (!End.compare_exchange_strong(running, kEnding)) {
+    End.store(kGivenUp);
+    return false;
+  }
+  EndDeadline.store(MonotonicNs() + kEndWaitNs);
+  return true;
+}
+
+void YieldToEnd(int status) { _exit(status >= 0 ? status : 128 + SIGTERM); }
+
+bool CutFileAt(FileHandle file, std::int64_t length) {
+  return lseek(Fd(file), static_cast<off_t>(length), SEEK_SET) >= 0 &&
+         ftruncate(Fd(file), static_cast<off_t>(length)) == 0;
+}
+
+void CutBack(FileHandle file, std::size_t bytes) {
+  struct stat status;
+  if (bytes == 0 || fstat(Fd(file), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  const off_t end = lseek(Fd(file), 0, SEEK_CUR);
+  const off_t cut = end - static_cast<off_t>(bytes);
+  if (end >= 0 && cut >= 0 && ftruncate(Fd(file), cut) == 0) lseek(Fd(file), cut, SEEK_SET);
+}
+
+void FlushForEnd() {
+  if (Events().flushOutput != nullptr) Events().flushOutput();
+}
+
+void SetUpFloatingPointAndEvents(const FatalEvents& events) {
+  Events() = events;
+#if defined(__x86_64__) || defined(__i386__)
+  // MXCSR: flush-to-zero (bit 15) and denormals-are-zero (bit 6).
+  _mm_setcsr(_mm_getcsr() | 0x8040u);
+#elif defined(__aarch64__)
+  // FPCR.FZ: denormal operands and results are taken as zero.
+  unsigned long fpcr;
+  __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr));
+  fpcr |= 1ul << 24;
+  __asm__ volatile("msr fpcr, %0" : : "r"(fpcr));
+#endif
+  feclearexcept(FE_ALL_EXCEPT);
+  constexpr int kTrapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  TrapsOn() = feenableexcept(kTrapped) != -1 && (fegetexcept() & kTrapped) == kTrapped;
+
+  // The traps are the run's own: always handled.
+  Install(SIGFPE, OnFloatingPointTrap);
+  for (int signal : kConsoleSignals) InstallUnlessIgnored(signal, OnConsoleEvent);
+  for (int signal : kEndSignals) InstallUnlessIgnored(signal, OnTermination);
+  // A console whose reader has gone is a write error of the run (38), not
+  // a signal that ends it without a word; so is a file size limit.
+  InstallPlain(SIGPIPE, SIG_IGN);
+  InstallPlain(SIGXFSZ, SIG_IGN);
+}
+
+bool FloatingPointTrapsOn() { return TrapsOn(); }
+
+void TurnFloatingPointTrapsOff() {
+  fedisableexcept(FE_ALL_EXCEPT);
+  TrapsOn() = false;
+}
+
+FloatingPointFlags RaisedFloatingPointFlags() {
+#if defined(__x86_64__)
+  // The program's doubles are SSE arithmetic, whose flags are in MXCSR:
+  // cheaper than fetestexcept, which reads the x87 unit's too.
+  const unsigned csr = _mm_getcsr();
+  return {(csr & 0x01u) != 0, (csr & 0x04u) != 0, (csr & 0x08u) != 0};
+#else
+  const int raised = fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  return {(raised & FE_INVALID) != 0, (raised & FE_DIVBYZERO) != 0, (raised & FE_OVERFLOW) != 0};
+#endif
+}
+
+void QuietMathsFault(int) {}
+
+bool ForbiddenInFileName(char c) { return c == '/' || c == '\\'; }
+
+void DeliverOutsideEvent(OutsideEvent event) {
+  switch (event) {
+    case OutsideEvent::kControlC:
+      raise(SIGINT);
+      break;
+    case OutsideEvent::kControlBreak:
+      raise(SIGQUIT);
+      break;
+    case OutsideEvent::kWindowClose:
+      raise(SIGHUP);
+      break;
+    case OutsideEvent::kTermination:
+      raise(SIGTERM);
+      break;
+  }
+}
+
+void WalkStack(void (*visit)(const StackFrame& frame)) {
+  TraceState state{visit, 0};
+  _Unwind_Backtrace(TraceFrame, &state);
+}
+
+void ExitProcess(int status) { _exit(status); }
+
+void EndAsTerminated(int signal) {
+  if (signal == 0) signal = SIGTERM;
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  sigset_t terminate;
+  sigemptyset(&terminate);
+  sigaddset(&terminate, signal);
+  sigprocmask(SIG_UNBLOCK, &terminate, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+}  // namespace morvenda::platform

@@ -1,0 +1,575 @@
+// The platform on Windows (MinGW-w64): C runtime descriptors in binary mode
+// over the system's handles, read and written with the system's own calls;
+// the console control handler for the console events (control-C,
+// control-BREAK, window-CLOSE); the SSE control register for the modes and
+// traps, with a vectored exception handler; the unwind tables of the
+// executable for the stack trace.
+
+#include <windows.h>
+// The headers after windows.h, which they need.
+#include <fcntl.h>
+#include <io.h>
+#include <xmmintrin.h>
+
+#include <cfenv>
+#include <cstring>
+#include <string>
+
+#include "platform/error_numbers.h"
+#include "platform/platform.h"
+
+namespace morvenda::platform {
+namespace {
+
+// The console streams in binary mode before anything is written: the
+// layer writes its own CR LF, and a read takes the bytes as they come.
+const bool ConsoleInBinaryMode = [] {
+  for (int fd = 0; fd <= 2; ++fd) _setmode(fd, _O_BINARY);
+  return true;
+}();
+
+HANDLE Handle(FileHandle file) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(static_cast<int>(file)));
+}
+
+// --- Names -------------------------------------------------------------------
+
+// A name in the system's wide characters, the bytes taken in the ANSI code
+// page as the narrow calls of the system take them; empty when they are not
+// characters of it.
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
+                                         static_cast<int>(text.size()), nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                      wide.data(), length);
+  return wide;
+}
+
+// Longer names than the file system's 255 characters are refused as a
+// malformed name, as on Linux.
+bool HasOverlongPart(const std::wstring& name) {
+  std::size_t part = 0;
+  for (wchar_t c : name) {
+    part = c == L'\\' || c == L'/' ? 0 : part + 1;
+    if (part > 255) return true;
+  }
+  return false;
+}
+
+// The name as the system's calls take it: a full path beyond the old limit
+// of 260 characters in its long form, so a deep folder works as on Linux.
+std::wstring SystemName(const std::wstring& name) {
+  const DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (needed < MAX_PATH) return name;
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return name;
+  full.resize(length);
+  if (full.rfind(L"\\\\?\\", 0) == 0) return full;
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+int OpenErrorNumber(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return io_error::kAccessDenied;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return io_error::kFileNotFound;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+      return io_error::kBadFileName;
+    default:
+      return io_error::kOpenFailure;
+  }
+}
+
+HANDLE Create(const std::wstring& name, DWORD access, DWORD disposition) {
+  return CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A descriptor of the runtime for an open handle, never one of the
+// console's 0, 1 and 2, even when the console has closed them.
+int Descriptor(HANDLE handle, Access access) {
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
+                           _O_BINARY | (access == Access::kReadOnly ? _O_RDONLY : 0));
+  if (fd < 0) {
+    CloseHandle(handle);
+    return -1;
+  }
+  int low[3];
+  int held = 0;
+  while (fd >= 0 && fd <= 2 && held < 3) {
+    low[held++] = fd;
+    fd = _dup(fd);
+  }
+  for (int i = 0; i < held; ++i) _close(low[i]);
+  return fd > 2 ? fd : -1;
+}
+
+// --- Floating point and events -------------------------------------------------
+
+FatalEvents Events{};
+bool TrapsOn = false;
+bool HandlersInstalled = false;
+
+// MXCSR: the exception flags (bits 0-5: invalid, denormal, divide by zero,
+// overflow, underflow, inexact), their masks (bits 7-12), denormals-are-zero
+// (bit 6) and flush-to-zero (bit 15).
+constexpr unsigned kFlagBits = 0x3fu;
+constexpr unsigned kTrapMasks = 0x0080u | 0x0200u | 0x0400u;  // invalid, divide, overflow
+constexpr unsigned kZeroModes = 0x8000u | 0x0040u;
+
+// The thread the run goes on: a console event stops it where it is, as a
+// signal would, and the stack trace shows where that was.
+DWORD MainThreadId = 0;
+HANDLE MainThread = nullptr;
+// The registers a stack trace starts from: a fault's, or the stopped run's;
+// none for a trace of the calling thread.
+const CONTEXT* TraceStart = nullptr;
+CONTEXT StoppedRun;
+
+// The end of the run: 0 while it goes on, 1 once an end has begun, 2 when
+// its time is up or a second event asked it to stop waiting. The run's own
+// thread counts its output sections in Writing and notes the file of a
+// write in flight; the end waits for them before it stops the run, so that
+// no line goes out twice.
+volatile LONG End = 0;
+volatile LONG Writing = 0;
+volatile LONG64 InFlight = -1;
+DWORD EndThreadId = 0;
+HANDLE EndThread = nullptr;
+ULONGLONG EndDeadline = 0;
+UINT EndExitCode = 0;
+constexpr ULONGLONG kEndWaitMs = 1000;
+
+bool OnRunThread() { return GetCurrentThreadId() == MainThreadId; }
+
+// The run's thread, when an end on another thread is under way: it leaves
+// its sections and waits to be stopped and ended.
+[[noreturn]] void AwaitTheEnd() {
+  InterlockedExchange(&Writing, 0);
+  for (;;) Sleep(INFINITE);
+}
+
+// Past the end's deadline: what still waits for a pipe or a console is
+// given up, and an end that cannot finish is ended with its own status.
+DWORD WINAPI WatchTheEnd(void*) {
+  const ULONGLONG now = GetTickCount64();
+  if (now < EndDeadline) Sleep(static_cast<DWORD>(EndDeadline - now));
+  InterlockedCompareExchange(&End, 2, 1);
+  for (int i = 0; i < 20; ++i) {
+    if (EndThread != nullptr) CancelSynchronousIo(EndThread);
+    Sleep(50);
+  }
+  TerminateProcess(GetCurrentProcess(), EndExitCode);
+  return 0;
+}
+
+int FaultNumber(DWORD code, unsigned mxcsr) {
+  switch (code) {
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      return fatal_error::kFloatingDivideByZero;
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_INT_OVERFLOW:
+      return fatal_error::kFloatingOverflow;
+    case EXCEPTION_FLT_INVALID_OPERATION:
+      return fatal_error::kFloatingInvalid;
+    default:
+      break;
+  }
+  // Several at once: the flags that are raised and not masked, in the
+  // order Linux reports them.
+  const unsigned raised = mxcsr & kFlagBits & ~(mxcsr >> 7);
+  if ((raised & 0x01u) != 0) return fatal_error::kFloatingInvalid;
+  if ((raised & 0x04u) != 0) return fatal_error::kFloatingDivideByZero;
+  if ((raised & 0x08u) != 0) return fatal_error::kFloatingOverflow;
+  return fatal_error::kFloatingInvalid;
+}
+
+LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
+  const DWORD code = exception->ExceptionRecord->ExceptionCode;
+  switch (code) {
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case STATUS_FLOAT_MULTIPLE_FAULTS:
+    case STATUS_FLOAT_MULTIPLE_TRAPS:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:
+      break;
+    default:
+      return EXCEPTION_CONTINUE_SEARCH;
+  }
+  if (Events.floatingPointFault == nullptr) return EXCEPTION_CONTINUE_SEARCH;
+  TraceStart = exception->ContextRecord;
+  Events.floatingPointFault(FaultNumber(code, exception->ContextRecord->MxCsr));
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// The system calls this on a thread of its own. The run is stopped first,
+// so that its lines stay as they are while the handler writes them out.
+BOOL WINAPI OnConsoleControl(DWORD type) {
+  const char* event = nullptr;
+  switch (type) {
+    case CTRL_C_EVENT:
+      event = "control-C";
+      break;
+    case CTRL_BREAK_EVENT:
+      event = "control-BREAK";
+      break;
+    case CTRL_CLOSE_EVENT:
+      event = "window-CLOSE";
+      break;
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      break;
+    default:
+      return FALSE;
+  }
+  // The end stops the run first (BeginEnd), so that its lines stay as they
+  // are while they are written out.
+  if (event != nullptr) {
+    Events.consoleEvent(event);
+  } else {
+    Events.termination(0);
+  }
+  return TRUE;
+}
+
+DWORD WINAPI DeliverOnOwnThread(void* type) {
+  OnConsoleControl(static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(type)));
+  return 0;
+}
+
+// --- Stack trace ------------------------------------------------------------
+
+// The frame at `address`, with its module and the offset in it.
+void VisitFrameAt(DWORD64 address, void (*visit)(const StackFrame& frame)) {
+  char name[MAX_PATH];
+  StackFrame frame;
+  frame.address = address;
+  HMODULE module = nullptr;
+  if (GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCSTR>(address), &module) &&
+      GetModuleFileNameA(module, name, sizeof name) != 0) {
+    frame.located = true;
+    frame.module = name;
+    frame.offset = address - reinterpret_cast<std::uintptr_t>(module);
+  }
+  visit(frame);
+}
+
+}  // namespace
+
+FileHandle StandardInput() { return 0; }
+FileHandle StandardOutput() { return 1; }
+FileHandle StandardError() { return 2; }
+
+std::string_view ConsoleInputName() { return "CONIN$"; }
+std::string_view ConsoleOutputName() { return "CONOUT$"; }
+
+std::string FullPath(std::string_view name) {
+  const bool absolute =
+      (name.size() >= 3 && name[1] == ':' && (name[2] == '\\' || name[2] == '/')) ||
+      (!name.empty() && (name.front() == '\\' || name.front() == '/'));
+  if (absolute) return std::string(name);
+  char folder[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+  if (length == 0 || length >= sizeof folder) return std::string(name);
+  std::string path(folder, length);
+  if (path.back() != '\\') path += '\\';
+  path += name;
+  return path;
+}
+
+OpenedFile OpenRunFile(const std::string& name, bool) {
+  OpenedFile opened;
+  const std::wstring wide = Wide(name);
+  if (wide.empty() || wide.find(L'\0') != std::wstring::npos || HasOverlongPart(wide)) {
+    opened.error = io_error::kBadFileName;
+    return opened;
+  }
+  const std::wstring path = SystemName(wide);
+  HANDLE handle = Create(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      // A folder in place of the file: an open failure, as on Linux.
+      opened.error = io_error::kOpenFailure;
+      return opened;
+    }
+    // An existing file that may not be both read and written: reading
+    // only, or else writing only.
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      handle = Create(path, GENERIC_READ, OPEN_EXISTING);
+      opened.access = Access::kReadOnly;
+      if (handle == INVALID_HANDLE_VALUE) {
+        handle = Create(path, GENERIC_WRITE, OPEN_EXISTING);
+        opened.access = Access::kWriteOnly;
+      }
+    }
+    if (handle == INVALID_HANDLE_VALUE) SetLastError(ERROR_ACCESS_DENIED);
+  }
+  if (handle == INVALID_HANDLE_VALUE) {
+    opened.error = OpenErrorNumber(GetLastError());
+    return opened;
+  }
+  opened.regular = GetFileType(handle) == FILE_TYPE_DISK;
+  const int fd = Descriptor(handle, opened.access);
+  if (fd < 0) {
+    opened.error = io_error::kOpenFailure;
+    return opened;
+  }
+  opened.handle = fd;
+  return opened;
+}
+
+bool CloseFile(FileHandle file) { return _close(static_cast<int>(file)) == 0; }
+
+long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
+  const HANDLE handle = Handle(file);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+    error = io_error::kAccessDenied;
+    return -1;
+  }
+  const DWORD wanted = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+  DWORD got = 0;
+  const bool read = ReadFile(handle, bytes, wanted, &got, nullptr);
+  if (read && got > 0) return static_cast<long>(got);
+  const DWORD failure = read ? ERROR_HANDLE_EOF : GetLastError();
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    // A console read that control-C breaks off comes back empty while the
+    // control handler starts on a thread of its own: time for it to end
+    // the run before this counts as the end of the input.
+    Sleep(500);
+  }
+  if (read || failure == ERROR_BROKEN_PIPE || failure == ERROR_HANDLE_EOF ||
+      failure == ERROR_OPERATION_ABORTED) {
+    return 0;
+  }
+  // A file opened for writing only cannot be read.
+  error = failure == ERROR_ACCESS_DENIED || failure == ERROR_INVALID_HANDLE
+              ? io_error::kAccessDenied
+              : io_error::kEndOfFile;
+  return -1;
+}
+
+long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool) {
+  const HANDLE handle = Handle(file);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return -1;
+  const bool ending = End != 0;
+  if (ending) {
+    // The write the stopped run had in flight is not known to have gone
+    // out or not: that file is given up rather than written twice. Past
+    // the deadline a pipe or a console is not waited for any more.
+    if (static_cast<LONG64>(file) == InFlight) return kWriteGivenUp;
+    if (End == 2 && GetFileType(handle) != FILE_TYPE_DISK) return kWriteGivenUp;
+  } else if (OnRunThread()) {
+    InterlockedExchange64(&InFlight, static_cast<LONG64>(file));
+  }
+  const DWORD wanted = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+  DWORD put = 0;
+  const bool written = WriteFile(handle, bytes, wanted, &put, nullptr);
+  const DWORD failure = written ? 0 : GetLastError();
+  if (!ending && OnRunThread()) InterlockedExchange64(&InFlight, -1);
+  if (!written && failure == ERROR_OPERATION_ABORTED && End != 0) return kWriteGivenUp;
+  if (!written || put == 0) return -1;
+  return static_cast<long>(put);
+}
+
+std::size_t WholePipeWrite() { return 4096; }
+
+OutputSection::OutputSection() : saved_{} {
+  if (!OnRunThread()) return;
+  InterlockedIncrement(&Writing);
+  if (End != 0 && GetCurrentThreadId() != EndThreadId) AwaitTheEnd();
+}
+
+OutputSection::~OutputSection() {
+  if (OnRunThread()) InterlockedDecrement(&Writing);
+}
+
+bool BeginEnd(int status) {
+  if (InterlockedCompareExchange(&End, 1, 0) != 0) {
+    // A second event: the first end stops waiting.
+    InterlockedExchange(&End, 2);
+    if (EndThread != nullptr) CancelSynchronousIo(EndThread);
+    return false;
+  }
+  EndThreadId = GetCurrentThreadId();
+  EndThread = OpenThread(THREAD_TERMINATE, FALSE, EndThreadId);
+  EndDeadline = GetTickCount64() + kEndWaitMs;
+  EndExitCode = status >= 0 ? static_cast<UINT>(status) : static_cast<UINT>(STATUS_CONTROL_C_EXIT);
+  if (MainThread != nullptr && !OnRunThread()) {
+    // The run's write in flight goes out and is counted before the run is
+    // stopped; one that does not come back in time is broken off.
+    while (Writing != 0 && GetTickCount64() < EndDeadline) Sleep(1);
+    if (Writing != 0) CancelSynchronousIo(MainThread);
+    for (int i = 0; i < 100 && Writing != 0; ++i) Sleep(1);
+    if (SuspendThread(MainThread) != static_cast<DWORD>(-1)) {
+      StoppedRun.ContextFlags = CONTEXT_FULL;
+      if (GetThreadContext(MainThread, &StoppedRun)) TraceStart = &StoppedRun;
+    }
+  }
+  const HANDLE watch = CreateThread(nullptr, 0, WatchTheEnd, nullptr, 0, nullptr);
+  if (watch != nullptr) CloseHandle(watch);
+  return true;
+}
+
+void YieldToEnd(int status) {
+  if (End != 0 && GetCurrentThreadId() != EndThreadId) AwaitTheEnd();
+  ExitProcess(status >= 0 ? status : static_cast<int>(STATUS_CONTROL_C_EXIT));
+}
+
+bool CutFileAt(FileHandle file, std::int64_t length) {
+  const HANDLE handle = Handle(file);
+  LARGE_INTEGER at;
+  at.QuadPart = length;
+  return SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+}
+
+void CutBack(FileHandle file, std::size_t bytes) {
+  const HANDLE handle = Handle(file);
+  if (bytes == 0 || handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return;
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER end;
+  if (!SetFilePointerEx(handle, zero, &end, FILE_CURRENT)) return;
+  LARGE_INTEGER cut;
+  cut.QuadPart = end.QuadPart - static_cast<LONGLONG>(bytes);
+  if (cut.QuadPart >= 0 && SetFilePointerEx(handle, cut, nullptr, FILE_BEGIN)) SetEndOfFile(handle);
+}
+
+void FlushForEnd() {
+  if (Events.flushOutput != nullptr) Events.flushOutput();
+}
+
+void SetUpFloatingPointAndEvents(const FatalEvents& events) {
+  Events = events;
+  MainThreadId = GetCurrentThreadId();
+  if (MainThread == nullptr) {
+    MainThread = OpenThread(
+        THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION | THREAD_TERMINATE,
+        FALSE, MainThreadId);
+  }
+  feclearexcept(FE_ALL_EXCEPT);
+  _mm_setcsr(((_mm_getcsr() | kZeroModes) & ~kTrapMasks) & ~kFlagBits);
+  TrapsOn = (_mm_getcsr() & kTrapMasks) == 0;
+
+  if (!HandlersInstalled) {
+    AddVectoredExceptionHandler(1, OnException);
+    // Control-C ends the run even where the process was started with it
+    // ignored (a new process group).
+    SetConsoleCtrlHandler(nullptr, FALSE);
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+    HandlersInstalled = true;
+  }
+}
+
+bool FloatingPointTrapsOn() { return TrapsOn; }
+
+void TurnFloatingPointTrapsOff() {
+  _mm_setcsr(_mm_getcsr() | kTrapMasks);
+  TrapsOn = false;
+}
+
+FloatingPointFlags RaisedFloatingPointFlags() {
+  const unsigned csr = _mm_getcsr();
+  return {(csr & 0x01u) != 0, (csr & 0x04u) != 0, (csr & 0x08u) != 0};
+}
+
+void QuietMathsFault(int number) {
+  // The runtime's maths functions test these arguments in software and
+  // return the NaN or the infinity without raising the flag.
+  // No flag is left to test later either: the run ends here, as the trap
+  // would have ended it.
+  if (Events.floatingPointFault != nullptr) Events.floatingPointFault(number);
+}
+
+bool ForbiddenInFileName(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u < 32 || std::strchr("/\\<>:\"|?*", c) != nullptr;
+}
+
+void DeliverOutsideEvent(OutsideEvent event) {
+  DWORD type = CTRL_C_EVENT;
+  switch (event) {
+    case OutsideEvent::kControlC:
+      type = CTRL_C_EVENT;
+      break;
+    case OutsideEvent::kControlBreak:
+      type = CTRL_BREAK_EVENT;
+      break;
+    case OutsideEvent::kWindowClose:
+      type = CTRL_CLOSE_EVENT;
+      break;
+    case OutsideEvent::kTermination:
+      type = CTRL_SHUTDOWN_EVENT;
+      break;
+  }
+  // As the system does: the handler on a thread of its own, this one
+  // going on until it is stopped.
+  const HANDLE thread =
+      CreateThread(nullptr, 0, DeliverOnOwnThread,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(type)), 0, nullptr);
+  if (thread != nullptr) WaitForSingleObject(thread, INFINITE);
+}
+
+void WalkStack(void (*visit)(const StackFrame& frame)) {
+  CONTEXT context;
+  if (TraceStart != nullptr) {
+    context = *TraceStart;
+  } else {
+    RtlCaptureContext(&context);
+  }
+  for (int frame = 0; frame < 64 && context.Rip != 0; ++frame) {
+    VisitFrameAt(context.Rip, visit);
+    DWORD64 imageBase = 0;
+    PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(context.Rip, &imageBase, nullptr);
+    if (function == nullptr) {
+      // A leaf function: the return address is on top of the stack.
+      if (context.Rsp == 0) break;
+      context.Rip = *reinterpret_cast<const DWORD64*>(context.Rsp);
+      context.Rsp += 8;
+    } else {
+      void* handlerData = nullptr;
+      DWORD64 establisherFrame = 0;
+      RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context, &handlerData,
+                       &establisherFrame, nullptr);
+    }
+  }
+}
+
+void ExitProcess(int status) {
+  // At once, as _exit on Linux: no exit handlers of the runtime, which a
+  // stopped run may hold the locks of.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  ::ExitProcess(static_cast<UINT>(status));
+}
+
+void EndAsTerminated(int) {
+  // The status of a console process that the system's default handler ends.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+}  // namespace morvenda::platform

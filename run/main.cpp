@@ -1,9 +1,0 @@
-// Morvenda: designs the lines of a hull from its principal dimensions and
-// form coefficients. No arguments; the case is asked for on the console.
-
-#include "run/run_sequence.h"
-
-int main() {
-  morvenda::RunHullGeneration();
-  return 0;
-}

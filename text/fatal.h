@@ -1,0 +1,33 @@
+#pragma once
+
+// Fatal ends of the run: the floating-point environment with its traps, the
+// console events (control-C, control-BREAK, window-CLOSE) and a termination
+// request.
+//
+// A fatal end writes the buffered lines of the console and the files out,
+// one line to standard error,
+//   morvenda: <severity> (<number>): <message>
+// and a stack trace, and ends the process with the error number as exit
+// status: 65 invalid, 72 overflow, 73 divide by zero, 200 a console event.
+// A termination request ends it as the request would have without a
+// handler, after the lines are out.
+
+#include <string_view>
+
+namespace morvenda {
+
+// Flush-to-zero, denormals-are-zero, traps on invalid, divide-by-zero and
+// overflow (where the processor cannot trap, the test of the flags,
+// platform/floating_point_check.h); the handlers of the traps, the console
+// events and termination. flushOutput writes the buffered lines out once an
+// end has begun (the text files' FlushOutputForEnd).
+void SetUpFloatingPointAndEvents(void (*flushOutput)());
+
+// For tests: the run from here on as on a processor that cannot trap.
+void CheckFlagsInsteadOfTraps();
+
+// Writes "prefix: severity (number): message" and a stack trace to standard
+// error. Safe in a signal handler.
+void WriteFatalReport(std::string_view severity, int number, std::string_view message);
+
+}  // namespace morvenda

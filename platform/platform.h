@@ -66,6 +66,12 @@ long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitF
 // The most bytes a write to a pipe puts in whole or not at all.
 std::size_t WholePipeWrite();
 
+// Cuts a regular file at `length` and writes on from there.
+bool CutFileAt(FileHandle file, std::int64_t length);
+// Takes the last `bytes` bytes off a regular file (a line that could not be
+// written whole); nothing for a FIFO or a device. Safe in a signal handler.
+void CutBack(FileHandle file, std::size_t bytes);
+
 // While a buffer is written and its count kept: the handled signals held
 // back (Linux), or the write made known to the thread of a console event
 // (Windows), so that an end of the run never writes the same bytes again.
@@ -92,11 +98,6 @@ bool BeginEnd(int status);
 // leaves the run to that end (Windows, where it runs on a thread of its
 // own), or ends at once with `status`.
 [[noreturn]] void YieldToEnd(int status);
-// Cuts a regular file at `length` and writes on from there.
-bool CutFileAt(FileHandle file, std::int64_t length);
-// Takes the last `bytes` bytes off a regular file (a line that could not be
-// written whole); nothing for a FIFO or a device. Safe in a signal handler.
-void CutBack(FileHandle file, std::size_t bytes);
 
 // What ends the run from outside the program's own course, and what writes
 // the buffered lines out at such an end.

@@ -36,11 +36,16 @@ int Fd(FileHandle file) { return static_cast<int>(file); }
 constexpr int kConsoleSignals[] = {SIGINT, SIGQUIT, SIGHUP};
 constexpr int kEndSignals[] = {SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
+template <typename Action>
+void ForEachHandledSignal(Action action) {
+  for (int signal : kConsoleSignals) action(signal);
+  for (int signal : kEndSignals) action(signal);
+}
+
 sigset_t HandledSignals() {
   sigset_t handled;
   sigemptyset(&handled);
-  for (int signal : kConsoleSignals) sigaddset(&handled, signal);
-  for (int signal : kEndSignals) sigaddset(&handled, signal);
+  ForEachHandledSignal([&handled](int signal) { sigaddset(&handled, signal); });
   return handled;
 }
 
@@ -77,8 +82,7 @@ bool AwaitWritable(int fd) {
     }
     sigset_t letIn;
     sigprocmask(SIG_BLOCK, nullptr, &letIn);
-    for (int signal : kConsoleSignals) sigdelset(&letIn, signal);
-    for (int signal : kEndSignals) sigdelset(&letIn, signal);
+    ForEachHandledSignal([&letIn](int signal) { sigdelset(&letIn, signal); });
     pollfd wanted{fd, POLLOUT, 0};
     const int ready = ppoll(&wanted, 1, limit, &letIn);
     if (ready > 0 || (ready < 0 && errno != EINTR)) return true;

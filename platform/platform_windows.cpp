@@ -399,7 +399,7 @@ long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool) {
 
 std::size_t WholePipeWrite() { return 4096; }
 
-OutputSection::OutputSection() : saved_{} {
+OutputSection::OutputSection() {
   if (!OnRunThread()) return;
   InterlockedIncrement(&Writing);
   if (End != 0 && GetCurrentThreadId() != EndThreadId) AwaitTheEnd();

@@ -124,6 +124,15 @@ std::vector<std::string> ShimEnvironment(const std::string& setting) {
           setting};
 }
 
+// A whole run of the example in `dir` with the shim set to `setting`.
+FaultRunEnd RunExampleWithShim(const fs::path& dir, const std::string& setting) {
+  fs::copy_file(kExample, dir / "MV01IN.TXT");
+  const int in = ConsoleFile(dir, "01\n\n");
+  FaultRun run(dir, {in, -1, NoCoreFile, ShimEnvironment(setting)});
+  close(in);
+  return run.Finish(milliseconds(60000));
+}
+
 // --- A signal at the moment a write returns -------------------------------------
 
 // The writes of the run (standard error aside): 1 the console's banner, 2 the
@@ -145,17 +154,12 @@ TEST_P(SignalAtAWrite, WritesNoByteTwiceAndLosesNoLine) {
   std::string why;
   if (!ShimUsable(why)) GTEST_SKIP() << why;
   const SignalMoment& moment = GetParam();
-  NormalRun();
   ScratchDir dir;
-  fs::copy_file(kExample, dir / "MV01IN.TXT");
   std::string plan = std::to_string(moment.atWrite) + ":" + std::to_string(moment.signal);
   if (moment.second != 0) {
     plan += "," + std::to_string(moment.atWrite + 1) + ":" + std::to_string(moment.second);
   }
-  const int in = ConsoleFile(dir.path(), "01\n\n");
-  FaultRun run(dir.path(), {in, -1, NoCoreFile, ShimEnvironment("MORVENDA_SHIM_RAISE=" + plan)});
-  close(in);
-  const FaultRunEnd end = run.Finish(milliseconds(60000));
+  const FaultRunEnd end = RunExampleWithShim(dir.path(), "MORVENDA_SHIM_RAISE=" + plan);
   ExpectEndOf(moment.signal, end);
   ExpectPrefixesOfTheNormalRun(ReadOutputs(dir.path(), ReadFileBytes(dir / ".console-out")),
                                moment.complete);
@@ -185,11 +189,7 @@ TEST(SignalAtTheStart, ASignalWhileTheFirstConsoleLineIsSetUpEndsTheRunCleanly) 
   std::string why;
   if (!ShimUsable(why)) GTEST_SKIP() << why;
   ScratchDir dir;
-  fs::copy_file(kExample, dir / "MV01IN.TXT");
-  const int in = ConsoleFile(dir.path(), "01\n\n");
-  FaultRun run(dir.path(), {in, -1, {}, ShimEnvironment("MORVENDA_SHIM_RAISE_IN_INIT=2")});
-  close(in);
-  const FaultRunEnd end = run.Finish(milliseconds(60000));
+  const FaultRunEnd end = RunExampleWithShim(dir.path(), "MORVENDA_SHIM_RAISE_IN_INIT=2");
   if (end.exitStatus == 0) {
     GTEST_SKIP() << "the C++ runtime is linked into the binary: no initialisation to break into";
   }
@@ -199,13 +199,8 @@ TEST(SignalAtTheStart, ASignalWhileTheFirstConsoleLineIsSetUpEndsTheRunCleanly) 
 TEST(FailingClose, IsTheWriteErrorOfThatFile) {
   std::string why;
   if (!ShimUsable(why)) GTEST_SKIP() << why;
-  NormalRun();
   ScratchDir dir;
-  fs::copy_file(kExample, dir / "MV01IN.TXT");
-  const int in = ConsoleFile(dir.path(), "01\n\n");
-  FaultRun run(dir.path(), {in, -1, {}, ShimEnvironment("MORVENDA_SHIM_FAIL_CLOSE=Rhino_01.TXT")});
-  close(in);
-  const FaultRunEnd end = run.Finish(milliseconds(60000));
+  const FaultRunEnd end = RunExampleWithShim(dir.path(), "MORVENDA_SHIM_FAIL_CLOSE=Rhino_01.TXT");
   EXPECT_EQ(end.exitStatus, 38);
   EXPECT_EQ(FirstLine(end.err), "morvenda: severe (38): error during write, unit 16, file " +
                                     (dir.path() / "Rhino_01.TXT").string());

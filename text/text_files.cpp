@@ -152,7 +152,6 @@ void TextUnit::PrepareForWriting() {
 }
 
 void TextUnit::MakeRoom(std::size_t count) {
-  platform::OutputSection section;
   Flush();
   const std::size_t partial = end_;  // the line being formatted, now at the front
   if (capacity_ - partial >= count + 2) return;

@@ -43,6 +43,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return started_; }
+  // Why it did not start (empty once it has).
+  const std::string& whyNotStarted() const { return whyNotStarted_; }
   // Whether it has ended, without waiting; its end then in `end`.
   bool Ended(ChildEnd& end);
   // Waits for its end, ending it after `timeoutSeconds`.
@@ -55,9 +57,12 @@ class ChildProcess {
   bool SendControlBreak(std::string& why);
 
  private:
+  void TryStart(const std::filesystem::path& dir, const std::string& binary,
+                const ChildStreams& streams);
   void Release();
 
   bool started_ = false;
+  std::string whyNotStarted_;
   bool ended_ = false;
   ChildEnd end_;
   long long id_ = -1;         // process id (POSIX) or handle (Windows)

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -32,6 +34,16 @@ ChildEnd EndOf(int raw) {
 
 ChildProcess::ChildProcess(const std::filesystem::path& dir, const std::string& binary,
                            const ChildStreams& streams) {
+  // A machine under load may refuse a fork for a moment (EAGAIN): tried a
+  // few times, with the reason of the last refusal kept.
+  for (int attempt = 1; attempt <= 5 && !started_; ++attempt) {
+    if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+    TryStart(dir, binary, streams);
+  }
+}
+
+void ChildProcess::TryStart(const std::filesystem::path& dir, const std::string& binary,
+                            const ChildStreams& streams) {
   // Everything the child needs is made before the fork: between fork and
   // exec only async-signal-safe calls.
   const std::string dirPath = dir.string();
@@ -40,8 +52,17 @@ ChildProcess::ChildProcess(const std::filesystem::path& dir, const std::string& 
   const std::string errPath = (dir / streams.error).string();
   int inputEnds[2] = {-1, -1};
   int outputEnds[2] = {-1, -1};
-  if (streams.inputStaysOpen && pipe2(inputEnds, O_CLOEXEC) != 0) return;
-  if (streams.outputUnread && pipe2(outputEnds, O_CLOEXEC) != 0) return;
+  const auto refused = [this](const char* what) {
+    whyNotStarted_ = std::string(what) + " failed: " + std::strerror(errno);
+  };
+  if (streams.inputStaysOpen && pipe2(inputEnds, O_CLOEXEC) != 0) return refused("pipe2");
+  if (streams.outputUnread && pipe2(outputEnds, O_CLOEXEC) != 0) {
+    if (streams.inputStaysOpen) {
+      close(inputEnds[0]);
+      close(inputEnds[1]);
+    }
+    return refused("pipe2");
+  }
   if (streams.outputUnread) close(outputEnds[0]);  // nobody reads the console
   const rlim_t stackBytes = static_cast<rlim_t>(streams.stackKiB) * 1024;
   const rlimit stack{stackBytes, stackBytes};
@@ -64,10 +85,12 @@ ChildProcess::ChildProcess(const std::filesystem::path& dir, const std::string& 
   if (streams.inputStaysOpen) close(inputEnds[0]);
   if (streams.outputUnread) close(outputEnds[1]);
   if (pid < 0) {
+    refused("fork");
     if (streams.inputStaysOpen) close(inputEnds[1]);
     return;
   }
   started_ = true;
+  whyNotStarted_.clear();
   id_ = pid;
   inputPipe_ = streams.inputStaysOpen ? inputEnds[1] : -1;
 }

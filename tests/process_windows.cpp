@@ -59,21 +59,41 @@ const bool FilesInBinaryMode = [] {
 
 ChildProcess::ChildProcess(const std::filesystem::path& dir, const std::string& binary,
                            const ChildStreams& streams) {
+  // A system under load (Wine's server among them) may refuse a start for a
+  // moment: tried a few times, with the reason of the last refusal kept.
+  for (int attempt = 1; attempt <= 5 && !started_; ++attempt) {
+    if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+    TryStart(dir, binary, streams);
+  }
+}
+
+void ChildProcess::TryStart(const std::filesystem::path& dir, const std::string& binary,
+                            const ChildStreams& streams) {
+  const auto refused = [this](const char* what) {
+    whyNotStarted_ = std::string(what) + " failed, error " + std::to_string(GetLastError());
+  };
   HANDLE in = INVALID_HANDLE_VALUE;
   HANDLE out = INVALID_HANDLE_VALUE;
   HANDLE err = OpenForChild((dir / streams.error).string(), true);
+  if (err == INVALID_HANDLE_VALUE) refused("opening the standard error file");
   HANDLE inputPipe = INVALID_HANDLE_VALUE;
   HANDLE outputPipe = INVALID_HANDLE_VALUE;
   if (streams.inputStaysOpen) {
-    PipeForChild(in, inputPipe, true);
+    if (!PipeForChild(in, inputPipe, true)) refused("making the input pipe");
   } else {
     in = OpenForChild((dir / streams.input).string(), false);
+    if (in == INVALID_HANDLE_VALUE) refused("opening the standard input file");
   }
   if (streams.outputUnread) {
     // Nobody reads the console.
-    if (PipeForChild(out, outputPipe, false)) CloseIfOpen(outputPipe);
+    if (PipeForChild(out, outputPipe, false)) {
+      CloseIfOpen(outputPipe);
+    } else {
+      refused("making the output pipe");
+    }
   } else {
     out = OpenForChild((dir / streams.output).string(), true);
+    if (out == INVALID_HANDLE_VALUE) refused("opening the standard output file");
   }
   if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
     STARTUPINFOA startup{};
@@ -91,9 +111,12 @@ ChildProcess::ChildProcess(const std::filesystem::path& dir, const std::string& 
                        CREATE_NEW_PROCESS_GROUP, nullptr, folder.c_str(), &startup, &process)) {
       CloseHandle(process.hThread);
       started_ = true;
+      whyNotStarted_.clear();
       id_ = reinterpret_cast<intptr_t>(process.hProcess);
       inputPipe_ = reinterpret_cast<intptr_t>(inputPipe);
       inputPipe = INVALID_HANDLE_VALUE;
+    } else {
+      refused("CreateProcess");
     }
   }
   CloseIfOpen(in);

@@ -183,7 +183,8 @@ TEST(RandomCases, EveryRunEndsInADocumentedWay) {
           next, nullptr, GenerateCase(settings.seed, next), std::make_unique<ScratchDir>(), {}};
       SetUpFolder(r.c, r.dir->path());
       r.child = Start(r.dir->path(), settings.binary);
-      ASSERT_TRUE(r.child->started()) << "cannot start " << settings.binary;
+      ASSERT_TRUE(r.child->started())
+          << "cannot start " << settings.binary << ": " << r.child->whyNotStarted();
       r.deadline = std::chrono::steady_clock::now() +
                    std::chrono::milliseconds(static_cast<long>(settings.timeoutSeconds * 1000));
       running.push_back(std::move(r));
@@ -272,8 +273,10 @@ TEST(RandomCases, EveryRunEndsAsWithTheReferenceBinary) {
     SetUpFolder(c, referenceDir.path());
     const std::unique_ptr<ChildProcess> run = Start(dir.path(), settings.binary);
     const std::unique_ptr<ChildProcess> reference = Start(referenceDir.path(), settings.reference);
-    ASSERT_TRUE(run->started()) << "cannot start " << settings.binary;
-    ASSERT_TRUE(reference->started()) << "cannot start " << settings.reference;
+    ASSERT_TRUE(run->started()) << "cannot start " << settings.binary << ": "
+                                << run->whyNotStarted();
+    ASSERT_TRUE(reference->started())
+        << "cannot start " << settings.reference << ": " << reference->whyNotStarted();
     const Outcome outcome = Wait(*run, dir.path(), settings.timeoutSeconds);
     const Outcome expected = Wait(*reference, referenceDir.path(), settings.timeoutSeconds);
     ++tally[OutcomeName(outcome)];

@@ -291,7 +291,7 @@ TEST(RunSequence, ConsoleWithoutAReaderIsAWriteError) {
   ChildStreams streams;
   streams.outputUnread = true;
   ChildProcess run(dir.path(), MORVENDA_BINARY, streams);
-  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.started()) << run.whyNotStarted();
   const ChildEnd end = run.Wait(60);
   ASSERT_EQ(end.signal, 0) << "ended by signal " << end.signal;
   EXPECT_EQ(end.status, 38);
@@ -324,7 +324,7 @@ TEST(RunSequence, ControlBreakFromTheConsoleEndsAWaitingRun) {
   ChildStreams streams;
   streams.inputStaysOpen = true;
   ChildProcess run(dir.path(), MORVENDA_BINARY, streams);
-  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.started()) << run.whyNotStarted();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (ReadFileBytes(dir / ".console-out") != kOpening &&
          std::chrono::steady_clock::now() < deadline) {

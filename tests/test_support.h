@@ -157,7 +157,7 @@ inline RunResult RunMorvenda(const std::filesystem::path& dir, const std::string
   ChildStreams streams;
   streams.stackKiB = stackKiB;
   ChildProcess run(dir, MORVENDA_BINARY, streams);
-  EXPECT_TRUE(run.started()) << "cannot start " << MORVENDA_BINARY;
+  EXPECT_TRUE(run.started()) << "cannot start " << MORVENDA_BINARY << ": " << run.whyNotStarted();
   RunResult result;
   result.exitStatus = run.Wait(600).status;
   result.out = ReadFileBytes(outFile);

@@ -82,10 +82,10 @@ void ChildProcess::TryStart(const std::filesystem::path& dir, const std::string&
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  if (pid < 0) refused("fork");  // before the closes below touch errno
   if (streams.inputStaysOpen) close(inputEnds[0]);
   if (streams.outputUnread) close(outputEnds[1]);
   if (pid < 0) {
-    refused("fork");
     if (streams.inputStaysOpen) close(inputEnds[1]);
     return;
   }

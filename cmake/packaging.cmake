@@ -49,9 +49,10 @@ else()
   # Depends as dpkg-shlibdeps finds it from the libraries the program loads:
   # libc alone, the C++ runtime and libgcc being linked in.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The .deb's manual page, changelog, copyright and lintian overrides, and
-  # the stripping of both packages' program (cmake/deb_staging.cmake).
-  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_staging.cmake)
+  # The .comment and .note sections stripped from the program of both
+  # packages; the .deb's manual page and changelog compressed, and its
+  # lintian overrides (cmake/package_staging.cmake).
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staging.cmake)
   set(CPACK_MORVENDA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
   set(CPACK_MORVENDA_STRIP ${CMAKE_STRIP})
 endif()

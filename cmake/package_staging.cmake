@@ -1,9 +1,9 @@
-# Run by CPack on the staged files before it packs each package
-# (CPACK_PRE_BUILD_SCRIPTS). The programs of the Linux packages lose the
-# .comment and .note sections as distributions strip them; the .deb gets what
-# Debian wants of a package: the manual page and the changelog compressed
-# with gzip -9n (no name, no time stamp), the copyright file in its place and
-# the overrides of the lintian tags the project cannot answer.
+# Run by CPack on the staged files before it packs each Linux package
+# (CPACK_PRE_BUILD_SCRIPTS). The program loses the .comment and .note
+# sections, as distributions strip them; the .deb gets what Debian wants of a
+# package: the manual page and the changelog compressed with gzip -9n (no
+# name, no time stamp) and the overrides of the lintian tags the project
+# cannot answer.
 set(stage ${CPACK_TEMPORARY_INSTALL_DIRECTORY})
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(stage ${stage}${CPACK_PACKAGING_INSTALL_PREFIX})

@@ -13,9 +13,17 @@ else()
 endif()
 
 install(TARGETS morvenda RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${MORVENDA_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${MORVENDA_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${MORVENDA_INSTALL_DOCDIR}/examples
         FILES_MATCHING PATTERN "MV*IN.TXT")
+# The documents the README links, where its relative links find them.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${MORVENDA_INSTALL_DOCDIR}/docs
+        FILES_MATCHING PATTERN "*.md")
+if(NOT WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/man/morvenda.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${MORVENDA_INSTALL_DOCDIR})
+endif()
 
 set(CPACK_PACKAGE_NAME morvenda)
 set(CPACK_PACKAGE_VENDOR "Morvenda developers")
@@ -41,6 +49,12 @@ else()
   # Depends as dpkg-shlibdeps finds it from the libraries the program loads:
   # libc alone, the C++ runtime and libgcc being linked in.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The .comment and .note sections stripped from the program of both
+  # packages; the .deb's manual page and changelog compressed, and its
+  # lintian overrides (cmake/package_staging.cmake).
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staging.cmake)
+  set(CPACK_MORVENDA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+  set(CPACK_MORVENDA_STRIP ${CMAKE_STRIP})
 endif()
 
 include(CPack)

@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+#include "tests/false_restrict.h"
+
 namespace morvenda {
 namespace {
 
@@ -39,6 +41,7 @@ std::string ExponentForm(double value, int precision) {
 
 // The %.*f text made of the rounded whole number of |value| times
 // 10^precision, or "" when declined.
+MORVENDA_FALSE_RESTRICT_OFF
 std::string FixedForm(double value, int precision) {
   std::uint64_t scaled = 0;
   if (!FixedDigits(value, precision, scaled)) return "";
@@ -48,6 +51,7 @@ std::string FixedForm(double value, int precision) {
   if (precision > 0) digits.insert(digits.size() - static_cast<std::size_t>(precision), ".");
   return (std::signbit(value) ? "-" : "") + digits;
 }
+MORVENDA_FALSE_RESTRICT_ON
 
 struct Edge {
   const char* what;

@@ -9,6 +9,7 @@
 
 #include "entry/run_files.h"
 #include "model/records.h"
+#include "tests/false_restrict.h"
 #include "tests/test_support.h"
 #include "text/fatal.h"
 #include "text/text_records.h"
@@ -189,7 +190,9 @@ TEST(TitleOfARun, GoesIntoTheReportAndTheAreaCurveWithoutAPartCharacter) {
   const std::string title = std::string(69, 'a') + "\xC3\xA9";
   WriteFileBytes(dir / "MV01IN.TXT", testing::ReplaceLines(example, {{2, title}}));
   ASSERT_EQ(testing::RunMorvenda(dir.path(), "01\n\n").exitStatus, 0);
+  MORVENDA_FALSE_RESTRICT_OFF
   const std::string field = " " + std::string(69, 'a') + " ";
+  MORVENDA_FALSE_RESTRICT_ON
   EXPECT_NE(ReadFileBytes(dir / "MVOut_01.TXT").find("\r\n" + field + "\r\n"), std::string::npos);
   EXPECT_EQ(ReadFileBytes(dir / "ASEC_01.CSV").rfind(field + ",\r\n", 0), 0u);
 }

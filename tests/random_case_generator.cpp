@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/false_restrict.h"
 #include "tests/process.h"
 
 namespace morvenda::testing {
@@ -254,7 +255,9 @@ class Generator {
     }
     static const std::int32_t kSelectors[] = {1, 2, 3, 4, 1, 2, 3, 4, 0, 5, -1, 7, 2147483647};
     c.selector = kSelectors[Pick(sizeof kSelectors / sizeof kSelectors[0])];
+    MORVENDA_FALSE_RESTRICT_OFF
     values[17] = (c.selector >= 0 && Chance(0.1) ? "+" : "") + std::to_string(c.selector);
+    MORVENDA_FALSE_RESTRICT_ON
     read[17] = c.selector;
 
     std::vector<std::string> lines = {"hull case", Title(), " values, each followed by its label"};

@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "tests/documented_messages.h"
+#include "tests/false_restrict.h"
 #include "tests/test_support.h"
 
 namespace morvenda::testing {
@@ -141,7 +142,9 @@ Problems CheckOutcome(const GeneratedCase& c, const fs::path& dir, const Outcome
   }
   if (!c.fatal.empty() && c.fatal.count(status) == 0) {
     std::string due;
+    MORVENDA_FALSE_RESTRICT_OFF
     for (int number : c.fatal) due += " " + std::to_string(number);
+    MORVENDA_FALSE_RESTRICT_ON
     problems.push_back("fatal error " + std::to_string(status) + " where only" + due +
                        " may end the run");
   }

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/false_restrict.h"
 #include "tests/fault_run.h"
 #include "tests/test_support.h"
 
@@ -157,7 +158,9 @@ TEST_P(SignalAtAWrite, WritesNoByteTwiceAndLosesNoLine) {
   ScratchDir dir;
   std::string plan = std::to_string(moment.atWrite) + ":" + std::to_string(moment.signal);
   if (moment.second != 0) {
+    MORVENDA_FALSE_RESTRICT_OFF
     plan += "," + std::to_string(moment.atWrite + 1) + ":" + std::to_string(moment.second);
+    MORVENDA_FALSE_RESTRICT_ON
   }
   const FaultRunEnd end = RunExampleWithShim(dir.path(), "MORVENDA_SHIM_RAISE=" + plan);
   ExpectEndOf(moment.signal, end);

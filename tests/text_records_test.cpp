@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/false_restrict.h"
 #include "tests/process.h"
 #include "tests/test_support.h"
 #include "text/fatal.h"
@@ -37,6 +38,7 @@ void ExpectRecords(const std::vector<RecordCase>& cases) {
   }
 }
 
+MORVENDA_FALSE_RESTRICT_OFF
 TEST(FixedLayout, TextFieldsAlignRightAndCut) {
   ExpectRecords({
       {"(A6)", {"_Zoom"}, {" _Zoom"}},
@@ -48,6 +50,7 @@ TEST(FixedLayout, TextFieldsAlignRightAndCut) {
        {"#" + std::string(20, 'x') + std::string(50, ' ')}},
   });
 }
+MORVENDA_FALSE_RESTRICT_ON
 
 TEST(FixedLayout, FixedPointFields) {
   ExpectRecords({

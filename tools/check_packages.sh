@@ -29,14 +29,26 @@ fail() {
 }
 
 mapfile -t examples < <(cd "$repo/examples" && ls MV*IN.TXT)
+mapfile -t docs < <(cd "$repo" && ls docs/*.md)
 
-# The files a package or an install must hold, below <bin> and <doc>.
+# The files a package or an install must hold, below <bin> and <doc>; the
+# Linux ones also the manual page and the copyright file below <share>, the
+# .deb its changelog and manual page compressed and its lintian overrides.
 expected_files() {
-  local bin=$1 doc=$2 program=$3
+  local bin=$1 doc=$2 program=$3 kind=$4 share=${2%/doc/morvenda}
   {
     echo "$bin/$program"
     echo "$doc/README.md"
     for example in "${examples[@]}"; do echo "$doc/examples/$example"; done
+    for file in "${docs[@]}"; do echo "$doc/$file"; done
+    case $kind in
+      deb)
+        printf '%s\n' "$doc/changelog.gz" "$doc/copyright" "$share/man/man1/morvenda.1.gz" \
+          "$share/lintian/overrides/morvenda"
+        ;;
+      linux) printf '%s\n' "$doc/CHANGELOG.md" "$doc/copyright" "$share/man/man1/morvenda.1" ;;
+      windows) echo "$doc/CHANGELOG.md" ;;
+    esac
   } | sort
 }
 
@@ -45,19 +57,46 @@ check_listing() {
   local label=$1 listing=$2 expected=$3
   if diff <(grep -v '/$' <<< "$listing" | sed 's|^\./||' | sort) <(echo "$expected") \
     > "$work/listing.diff"; then
-    echo "ok: $label holds the program, the README and the examples"
+    echo "ok: $label holds the program, the README, the examples and the documents"
   else
     fail "$label does not hold what it should (< package, > expected):"
     cat "$work/listing.diff"
   fi
 }
 
-# The README and the examples of an unpacked tree are the repository's.
+# The README, the examples and the documents of an unpacked tree are the
+# repository's (the .deb's changelog compressed), and every relative link of
+# the README finds its file there.
 check_documents() {
   local label=$1 doc=$2
-  for file in README.md "${examples[@]/#/examples/}"; do
+  for file in README.md "${examples[@]/#/examples/}" "${docs[@]}"; do
     cmp -s "$repo/${file}" "$doc/$file" || fail "$label: $file differs from the repository's"
   done
+  if [ -f "$doc/changelog.gz" ]; then
+    zcat "$doc/changelog.gz" | cmp -s "$repo/CHANGELOG.md" - ||
+      fail "$label: changelog.gz is not CHANGELOG.md"
+  else
+    cmp -s "$repo/CHANGELOG.md" "$doc/CHANGELOG.md" || fail "$label: CHANGELOG.md differs"
+  fi
+  local link links=0
+  while read -r link; do
+    links=$((links + 1))
+    [ -e "$doc/${link%%#*}" ] || fail "$label: the README's link $link finds no file"
+  done < <(grep -o '](\([^)]*\))' "$doc/README.md" | sed 's/^](\(.*\))$/\1/' |
+    grep -v -E '^([a-z]+:|#)')
+  echo "ok: $label: the README's $links relative links resolve"
+}
+
+# The manual page as man shows it, without a warning of groff.
+check_manual_page() {
+  local label=$1 page=$2
+  local text
+  text=$(zcat -f "$page" | groff -man -ww -z 2>&1) || fail "$label: groff fails on the manual page"
+  [ -z "$text" ] || fail "$label: groff warns of the manual page: $text"
+  cmp -s <(zcat -f "$page") "$repo/man/morvenda.1" || fail "$label: the manual page differs"
+  text=$(MANPATH=$(dirname "$(dirname "$page")") MANWIDTH=80 man morvenda 2> /dev/null) || true
+  grep -q "^EXIT STATUS" <<< "$text" || fail "$label: man morvenda does not show the page"
+  echo "ok: $label: man morvenda shows the manual page, and groff -man -ww warns of nothing"
 }
 
 # Runs examples/MV01IN.TXT of an unpacked package in a scratch folder, as a
@@ -145,13 +184,21 @@ check_linux() {
     fail ".deb: Depends is \"$depends\", not libc6 alone"
   dpkg-deb -c "$deb"
   check_listing .deb "$(dpkg-deb --fsys-tarfile "$deb" | tar -t)" \
-    "$(expected_files usr/bin usr/share/doc/morvenda morvenda)"
+    "$(expected_files usr/bin usr/share/doc/morvenda morvenda deb)"
+  # lintian with the package's own overrides: no error, no warning.
+  if lintian --info --fail-on error,warning "$deb"; then
+    echo "ok: lintian gives the .deb no error and no warning"
+  else
+    fail ".deb: lintian gives an error or a warning"
+  fi
 
   # Installed into a scratch root, started by name from the PATH.
   local root=$work/deb-root
   dpkg-deb -x "$deb" "$root"
   check_documents .deb "$root/usr/share/doc/morvenda"
+  check_manual_page .deb "$root/usr/share/man/man1/morvenda.1.gz"
   local program=$root/usr/bin/morvenda
+  check_hardened .deb "$program"
   file "$program"
   if readelf -S "$program" | grep -q '\.debug'; then fail ".deb: the program has debug information"; fi
   file "$program" | grep -q ', stripped' || fail ".deb: the program is not stripped"
@@ -170,24 +217,47 @@ check_linux() {
   local listing
   listing=$(tar tzf "$tgz")
   echo "$listing"
-  check_listing .tar.gz "$listing" "$(expected_files "$top/bin" "$top/share/doc/morvenda" morvenda)"
+  check_listing .tar.gz "$listing" \
+    "$(expected_files "$top/bin" "$top/share/doc/morvenda" morvenda linux)"
   mkdir -p "$work/tgz"
   tar xzf "$tgz" -C "$work/tgz"
   check_documents .tar.gz "$work/tgz/$top/share/doc/morvenda"
+  check_manual_page .tar.gz "$work/tgz/$top/share/man/man1/morvenda.1"
+  cmp -s "$work/tgz/$top/bin/morvenda" "$program" || fail ".tar.gz: the program is not the .deb's"
   run_example tgz "$work/tgz/$top/share/doc/morvenda" "$work/tgz/$top/bin/morvenda"
 
   echo "---- cmake --install --strip of $(basename "$build")"
   local prefix="$work/install prefix linux"
   cmake --install "$build" --prefix "$prefix" --strip > /dev/null
   check_listing "the install" "$(cd "$prefix" && find . -type f)" \
-    "$(expected_files bin share/doc/morvenda morvenda)"
+    "$(expected_files bin share/doc/morvenda morvenda linux)"
   run_example install "$prefix/share/doc/morvenda" "$prefix/bin/morvenda"
 }
 
-# A shipped morvenda.exe: self-contained, small, without debug information.
+# A shipped Linux program, hardened: a PIE bound at the start with its
+# relocations made read-only, and the stack protector in it.
+check_hardened() {
+  local label=$1 program=$2
+  local dynamic
+  dynamic=$(readelf -d "$program")
+  grep -q 'FLAGS_1.*NOW.*PIE' <<< "$dynamic" || fail "$label: the program is no PIE bound now"
+  grep -q 'BIND_NOW' <<< "$dynamic" || fail "$label: the program is not bound at the start"
+  grep -q GNU_RELRO <<< "$(readelf -lW "$program")" || fail "$label: the program has no RELRO"
+  grep -q ' __stack_chk_fail@' <<< "$(readelf --dyn-syms -W "$program")" ||
+    fail "$label: the program has no stack protector"
+  echo "ok: $label: the program is a PIE with BIND_NOW, RELRO and the stack protector"
+}
+
+# A shipped morvenda.exe: self-contained, small, without debug information,
+# with address randomization (64-bit) and no execution of data.
 check_exe() {
   local label=$1 program=$2
-  local imports size
+  local imports size flags
+  flags=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n '/^DllCharacteristics/,/^SizeOf/p')
+  for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
+    grep -q "$flag" <<< "$flags" || fail "$label: morvenda.exe lacks $flag"
+  done
+  echo "ok: $label: morvenda.exe has DYNAMIC_BASE, HIGH_ENTROPY_VA and NX_COMPAT"
   imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | sort | tr '\n' ' ')
   [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "$label: morvenda.exe imports $imports"
   size=$(stat -c %s "$program")
@@ -207,7 +277,8 @@ check_windows() {
   echo "---- $(basename "$zip")"
   unzip -l "$zip"
   local top=morvenda-$version-windows-x64
-  check_listing .zip "$(unzip -Z1 "$zip")" "$(expected_files "$top/bin" "$top/bin" morvenda.exe)"
+  check_listing .zip "$(unzip -Z1 "$zip")" \
+    "$(expected_files "$top/bin" "$top/bin" morvenda.exe windows)"
   unzip -q "$zip" -d "$work/zip"
   local folder=$work/zip/$top/bin
   check_documents .zip "$folder"
@@ -226,7 +297,7 @@ check_windows() {
   local prefix="$work/install prefix windows"
   cmake --install "$build" --prefix "$prefix" --strip > /dev/null
   check_listing "the install" "$(cd "$prefix" && find . -type f)" \
-    "$(expected_files bin bin morvenda.exe)"
+    "$(expected_files bin bin morvenda.exe windows)"
   check_exe "the install" "$prefix/bin/morvenda.exe"
 }
 

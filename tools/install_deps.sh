@@ -7,7 +7,9 @@
 #
 # Usage: tools/install_deps.sh [target...]   (default: linux-x64)
 # Targets: linux-x64 (the host build), windows-x64 (MinGW-w64, runs under
-# Wine), linux-aarch64 (runs under qemu-aarch64), all.
+# Wine), linux-aarch64 (runs under qemu-aarch64), package-linux-x64 and
+# package-windows-x64 (their builds, the packing and tools/check_packages.sh:
+# dpkg-shlibdeps, lintian, man and groff, file, unzip), all.
 # Then, for a target: cmake --workflow --preset <target> (configure, build
 # in build-<target>/, ctest under the target's emulator), or the steps one by
 # one: cmake --preset <target>, cmake --build --preset <target>,
@@ -18,7 +20,8 @@ jobs=${MORVENDA_JOBS:-2}
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(linux-x64)
-[ "${targets[*]}" != all ] || targets=(linux-x64 windows-x64 linux-aarch64)
+[ "${targets[*]}" != all ] ||
+  targets=(linux-x64 windows-x64 linux-aarch64 package-linux-x64 package-windows-x64)
 
 # Every target builds with the host's cmake and make; GoogleTest's source
 # comes with libgtest-dev (package googletest).
@@ -28,8 +31,11 @@ for target in "${targets[@]}"; do
     linux-x64) ;;
     windows-x64) packages+=(g++-mingw-w64-x86-64-posix wine wine64) ;;
     linux-aarch64) packages+=(g++-aarch64-linux-gnu qemu-user) ;;
+    package-linux-x64) packages+=(dpkg-dev lintian man-db groff-base file) ;;
+    package-windows-x64) packages+=(g++-mingw-w64-x86-64-posix wine wine64 unzip) ;;
     *)
-      echo "unknown target $target (linux-x64, windows-x64, linux-aarch64, all)" >&2
+      echo "unknown target $target (linux-x64, windows-x64, linux-aarch64," \
+        "package-linux-x64, package-windows-x64, all)" >&2
       exit 2
       ;;
   esac
@@ -83,7 +89,9 @@ toolchain $(sha256sum < "$toolchain" | cut -d' ' -f1)"
 
 for target in "${targets[@]}"; do
   case $target in
-    windows-x64) build_gtest "$target" "$repo/cmake/toolchains/mingw-w64-x86_64.cmake" ;;
+    windows-x64 | package-windows-x64)
+      build_gtest windows-x64 "$repo/cmake/toolchains/mingw-w64-x86_64.cmake"
+      ;;
     linux-aarch64) build_gtest "$target" "$repo/cmake/toolchains/aarch64-linux-gnu.cmake" ;;
   esac
 done

@@ -42,8 +42,8 @@ if ! compgen -G "/usr/lib/*/cmake/GTest/GTestConfig.cmake" > /dev/null &&
   install_package libgtest-dev
 fi
 
-# The Release build of the project, with the project's own flags.
-cmake -S "$repo" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+# The Release build of the project, hardened as the packages are.
+cmake -S "$repo" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DMORVENDA_HARDEN=ON \
   -DMORVENDA_SANITIZE=OFF -DMORVENDA_BENCH=OFF > /dev/null
 cmake --build "$build" -j"$(nproc)" --target morvenda > /dev/null
 binary=$build/morvenda

@@ -26,8 +26,9 @@ std::string Printf(const char* form, int precision, double value) {
 // declined.
 std::string ExponentForm(double value, int precision) {
   char digits[17];
-  int exponent = 0;
-  if (!SignificantDigits(value, precision + 1, digits, exponent)) return "";
+  const std::optional<int> first = SignificantDigits(value, precision + 1, digits);
+  if (!first) return "";
+  const int exponent = *first;
   std::string text = std::signbit(value) ? "-" : "";
   text += digits[0];
   if (precision > 0) {
@@ -43,9 +44,9 @@ std::string ExponentForm(double value, int precision) {
 // 10^precision, or "" when declined.
 MORVENDA_FALSE_RESTRICT_OFF
 std::string FixedForm(double value, int precision) {
-  std::uint64_t scaled = 0;
-  if (!FixedDigits(value, precision, scaled)) return "";
-  std::string digits = std::to_string(scaled);
+  const std::optional<std::uint64_t> scaled = FixedDigits(value, precision);
+  if (!scaled) return "";
+  std::string digits = std::to_string(*scaled);
   const std::size_t least = static_cast<std::size_t>(precision) + 1;
   if (digits.size() < least) digits.insert(0, least - digits.size(), '0');
   if (precision > 0) digits.insert(digits.size() - static_cast<std::size_t>(precision), ".");
@@ -136,14 +137,13 @@ TEST(DecimalText, RandomValuesAgreeWithPrintf) {
 
 TEST(DecimalText, DeclinesWhatItCannotConvertExactly) {
   char digits[17];
-  int exponent = 0;
   const double subnormal = std::numeric_limits<double>::denorm_min();
   for (double value : {0.0, subnormal, std::numeric_limits<double>::infinity(),
                        std::numeric_limits<double>::quiet_NaN()}) {
-    EXPECT_FALSE(SignificantDigits(value, 10, digits, exponent)) << value;
+    EXPECT_FALSE(SignificantDigits(value, 10, digits)) << value;
   }
-  EXPECT_FALSE(SignificantDigits(1.5, 0, digits, exponent));
-  EXPECT_FALSE(SignificantDigits(1.5, 18, digits, exponent));
+  EXPECT_FALSE(SignificantDigits(1.5, 0, digits));
+  EXPECT_FALSE(SignificantDigits(1.5, 18, digits));
   EXPECT_EQ(FixedForm(1.5, 19), "");
   EXPECT_EQ(FixedForm(1e300, 2), "");
   EXPECT_EQ(FixedForm(1e19, 0), "");

@@ -49,16 +49,17 @@ Binary Decompose(double value) {
   return binary;
 }
 
-// Rounds quotient up when remainder/denominator is above one half, or one
-// half exactly and quotient odd.
-void RoundHalfEven(Wide& quotient, Wide remainder, Wide denominator) {
+// The quotient, one up when remainder/denominator is above one half, or one
+// half exactly and the quotient odd.
+Wide RoundHalfEven(Wide quotient, Wide remainder, Wide denominator) {
   const Wide twice = remainder << 1;
   if (twice > denominator || (twice == denominator && (quotient & 1) != 0)) ++quotient;
+  return quotient;
 }
 
-// m * 2^q * 10^s rounded to a whole number, ties to even; false when the
+// m * 2^q * 10^s rounded to a whole number, ties to even; nothing when the
 // exact quotient does not fit.
-inline bool RoundScaled(std::uint64_t m, int q, int s, Wide& rounded) {
+inline std::optional<Wide> RoundScaled(std::uint64_t m, int q, int s) {
   if (s >= 0 && s <= 22 && q < 0 && q >= -125) {
     // The usual case, a binary fraction scaled up: below 2^53 * 10^22 < 2^127;
     // by a power of ten below 2^64 one 64-bit multiplication.
@@ -75,32 +76,29 @@ inline bool RoundScaled(std::uint64_t m, int q, int s, Wide& rounded) {
       const std::uint64_t remainder = low & ((std::uint64_t{1} << shift) - 1);
       const std::uint64_t half = std::uint64_t{1} << (shift - 1);
       if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
-      rounded = quotient;
-      return true;
+      return quotient;
     }
-    rounded = numerator >> shift;
-    RoundHalfEven(rounded, numerator - (rounded << shift), Wide{1} << shift);
-    return true;
+    const Wide quotient = numerator >> shift;
+    return RoundHalfEven(quotient, numerator - (quotient << shift), Wide{1} << shift);
   }
-  if (s > kLargestPower || -s > kLargestPower) return false;
+  if (s > kLargestPower || -s > kLargestPower) return std::nullopt;
   Wide numerator = m;
   Wide denominator = 1;
   if (s >= 0) {
-    if (BitLength(kPowersOfTen[s]) + 53 > 127) return false;
+    if (BitLength(kPowersOfTen[s]) + 53 > 127) return std::nullopt;
     numerator *= kPowersOfTen[s];
   } else {
     denominator = kPowersOfTen[-s];
   }
   if (q >= 0) {
-    if (BitLength(numerator) + q > 127) return false;
+    if (BitLength(numerator) + q > 127) return std::nullopt;
     numerator <<= q;
   } else {
-    if (BitLength(denominator) - q > 126) return false;
+    if (BitLength(denominator) - q > 126) return std::nullopt;
     denominator <<= -q;
   }
-  rounded = numerator / denominator;
-  RoundHalfEven(rounded, numerator - rounded * denominator, denominator);
-  return true;
+  const Wide quotient = numerator / denominator;
+  return RoundHalfEven(quotient, numerator - quotient * denominator, denominator);
 }
 
 // "00" to "99": two digits for one division.
@@ -145,15 +143,17 @@ void PutDecimalDigits(std::uint64_t n, int count, char* out) {
   if (count == 1) out[0] = static_cast<char>('0' + rest);
 }
 
-bool SignificantDigits(double value, int count, char* digits, int& exponent) {
-  if (count < 1 || count > 17) return false;
+std::optional<int> SignificantDigits(double value, int count, char* digits) {
+  if (count < 1 || count > 17) return std::nullopt;
   const Binary binary = Decompose(value);
-  if (!binary.usable) return false;
+  if (!binary.usable) return std::nullopt;
   // floor(log10 2^(q+52)): the decimal exponent of the value or one less.
   int k = ((binary.q + 52) * 78913) >> 18;
   Wide rounded = 0;
   for (int pass = 0; pass < 2; ++pass) {
-    if (!RoundScaled(binary.m, binary.q, count - 1 - k, rounded)) return false;
+    const std::optional<Wide> scaled = RoundScaled(binary.m, binary.q, count - 1 - k);
+    if (!scaled) return std::nullopt;
+    rounded = *scaled;
     if (rounded <= kPowersOfTen[count]) break;
     ++k;  // one digit too many: the exponent was one short
   }
@@ -163,23 +163,17 @@ bool SignificantDigits(double value, int count, char* digits, int& exponent) {
     ++k;
   }
   PutDecimalDigits(static_cast<std::uint64_t>(rounded), count, digits);
-  exponent = k;
-  return true;
+  return k;
 }
 
-bool FixedDigits(double value, int precision, std::uint64_t& scaled) {
-  if (precision < 0 || precision > 18) return false;
+std::optional<std::uint64_t> FixedDigits(double value, int precision) {
+  if (precision < 0 || precision > 18) return std::nullopt;
   const Binary binary = Decompose(value);
-  if (binary.zero) {
-    scaled = 0;
-    return true;
-  }
-  if (!binary.usable) return false;
-  Wide rounded = 0;
-  if (!RoundScaled(binary.m, binary.q, precision, rounded)) return false;
-  if (rounded >= kPowersOfTen[19]) return false;
-  scaled = static_cast<std::uint64_t>(rounded);
-  return true;
+  if (binary.zero) return 0;
+  if (!binary.usable) return std::nullopt;
+  const std::optional<Wide> rounded = RoundScaled(binary.m, binary.q, precision);
+  if (!rounded || *rounded >= kPowersOfTen[19]) return std::nullopt;
+  return static_cast<std::uint64_t>(*rounded);
 }
 
 }  // namespace morvenda

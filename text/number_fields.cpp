@@ -92,8 +92,8 @@ long PrintedExponent(std::string_view text) {
 void PutFixedField(char* field, double value, int width, int digits, bool plus) {
   if (!std::isfinite(value)) return PutAsterisks(field, width);
   if (value == 0.0) value = 0.0;  // an exact negative zero is written as zero
-  std::uint64_t scaled = 0;
-  if (FixedDigits(value, digits, scaled)) {
+  if (const std::optional<std::uint64_t> fixed = FixedDigits(value, digits)) {
+    const std::uint64_t scaled = *fixed;
     // The digits of |value| times 10^d, at least d + 1 of them; the whole
     // part is a lone 0 when the value is below 1, and that 0 goes when the
     // field has no room for it. F.0 prints its point after the digits.
@@ -153,7 +153,8 @@ void PutExponentFieldGenerally(char* field, double value, int width, int digits,
     // d significant digits as d.ddd times 10^x, i.e. 0.dddd times 10^(x+1)
     const int count = digits > 0 ? digits : 1;
     int x = 0;
-    if (SignificantDigits(value, count, significant, x)) {
+    if (const std::optional<int> exponentOfFirst = SignificantDigits(value, count, significant)) {
+      x = *exponentOfFirst;
       first = std::string_view(significant, 1);
       rest = std::string_view(significant + 1, static_cast<std::size_t>(count - 1));
     } else {
@@ -209,11 +210,9 @@ void PutExponentField(char* field, double value, int width, int digits, bool plu
   // d significant digits straight into the field, as d.ddd times 10^x,
   // i.e. 0.dddd times 10^(x+1); a double's exponent has at most three
   // digits.
-  int x = 0;
-  if (!SignificantDigits(value, digits, out, x)) {
-    return PutExponentFieldGenerally(field, value, width, digits, plus);
-  }
-  PutExponentText(out + digits, x + 1);
+  const std::optional<int> x = SignificantDigits(value, digits, out);
+  if (!x) return PutExponentFieldGenerally(field, value, width, digits, plus);
+  PutExponentText(out + digits, *x + 1);
 }
 
 void PutIntegerField(char* field, std::int32_t value, int width, bool plus) {

@@ -62,10 +62,15 @@ OpenedFile OpenRunFile(const std::string& name, bool reads);
 // systems report a failed write only at the close). Not in a handler.
 bool CloseFile(FileHandle file);
 
-// Reads up to `size` bytes, waiting when none are there yet: the count, 0
-// at the end of the input, or -1 with `error` the I/O error number. Not in
-// a handler.
-long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error);
+// What a read got: `count` bytes, 0 at the end of the input; or `error`,
+// the I/O error number of a failure (else 0).
+struct ReadResult {
+  std::size_t count = 0;
+  int error = 0;
+};
+// Reads up to `size` bytes, waiting when none are there yet. Not in a
+// handler.
+ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size);
 // Writes up to `size` bytes, waiting while the file cannot take them: the
 // count written, -1 on a failure, or kWriteGivenUp when the end of the run
 // (BeginEnd) stopped waiting for the file. With `waitFirst` (a pipe, a FIFO,

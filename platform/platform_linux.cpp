@@ -264,10 +264,10 @@ bool CloseFile(FileHandle file) {
   return close(Fd(file)) == 0 || errno == EINTR;
 }
 
-long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
+ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size) {
   for (;;) {
     const ssize_t got = read(Fd(file), bytes, size);
-    if (got >= 0) return static_cast<long>(got);
+    if (got >= 0) return {static_cast<std::size_t>(got), 0};
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       // A console set non-blocking: no answer yet is no end of the input.
@@ -275,8 +275,7 @@ long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
       continue;
     }
     // A file opened for writing only, or a closed console, cannot be read.
-    error = errno == EBADF ? io_error::kAccessDenied : io_error::kEndOfFile;
-    return -1;
+    return {0, errno == EBADF ? io_error::kAccessDenied : io_error::kEndOfFile};
   }
 }
 

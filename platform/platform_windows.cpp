@@ -364,16 +364,13 @@ OpenedFile OpenRunFile(const std::string& name, bool) {
 
 bool CloseFile(FileHandle file) { return _close(static_cast<int>(file)) == 0; }
 
-long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
+ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size) {
   const HANDLE handle = Handle(file);
-  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
-    error = io_error::kAccessDenied;
-    return -1;
-  }
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return {0, io_error::kAccessDenied};
   const DWORD wanted = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
   DWORD got = 0;
   const bool read = ReadFile(handle, bytes, wanted, &got, nullptr);
-  if (read && got > 0) return static_cast<long>(got);
+  if (read && got > 0) return {got, 0};
   const DWORD failure = read ? ERROR_HANDLE_EOF : GetLastError();
   DWORD mode = 0;
   if (GetConsoleMode(handle, &mode)) {
@@ -384,13 +381,12 @@ long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
   }
   if (read || failure == ERROR_BROKEN_PIPE || failure == ERROR_HANDLE_EOF ||
       failure == ERROR_OPERATION_ABORTED) {
-    return 0;
+    return {0, 0};
   }
   // A file opened for writing only cannot be read.
-  error = failure == ERROR_ACCESS_DENIED || failure == ERROR_INVALID_HANDLE
-              ? io_error::kAccessDenied
-              : io_error::kEndOfFile;
-  return -1;
+  return {0, failure == ERROR_ACCESS_DENIED || failure == ERROR_INVALID_HANDLE
+                 ? io_error::kAccessDenied
+                 : io_error::kEndOfFile};
 }
 
 long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool) {

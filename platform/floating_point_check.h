@@ -11,7 +11,8 @@ namespace platform {
 using FloatingPointFaultEnd = void (*)(int number);
 
 // From here on the flags are tested, a raised one ending the run through
-// `end`; nullptr where the traps are on, and nothing is tested.
+// `end`; nullptr where the traps are on, and nothing is tested. Not in a
+// signal handler or a console-event thread.
 void TestFloatingPointFlags(FloatingPointFaultEnd end);
 
 namespace detail {
@@ -30,7 +31,7 @@ void EndAtRaisedFloatingPointFlag();
 // run: after the input's conversions, after each step of the hull
 // generation, before the status decisions that end a step and before every
 // line written. Inline: it stands before every line written, and costs a
-// test of one pointer where the traps are on.
+// test of one pointer where the traps are on. Not in a handler.
 inline void CheckFloatingPoint() {
   if (platform::detail::FlagTestEnd() != nullptr) platform::detail::EndAtRaisedFloatingPointFlag();
 }

@@ -4,8 +4,14 @@
 // interface: the console's streams and names, opening, reading, writing and
 // cutting files, the floating-point modes and traps, the console events, the
 // stack trace and the end of the process. One source file per platform
-// implements it (platform_linux.cpp, ...); nothing else in the program
-// includes a system header.
+// implements it (platform_linux.cpp, ...), with what they share of the end
+// of the run in end_of_run.cpp; nothing else in the program includes a
+// system header. The hooks that only the tests call are in test_hooks.h.
+//
+// Each function says whether a handler may call it: a signal handler
+// (Linux) or the thread of a console event (Windows), which may come at any
+// instruction of the run. "Safe in a handler": it may; "not in a handler":
+// only in the run's own course.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,20 +24,22 @@ namespace morvenda::platform {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
+// The console's streams. Safe in a handler.
 FileHandle StandardInput();
 FileHandle StandardOutput();
 FileHandle StandardError();
 
-// The names the fatal messages give the console: for reads, and for writes.
+// The names the fatal messages give the console: for reads, and for
+// writes. Safe in a handler.
 std::string_view ConsoleInputName();
 std::string_view ConsoleOutputName();
 
-// The full path of a name relative to the current folder.
+// The full path of a name relative to the current folder. Not in a handler.
 std::string FullPath(std::string_view name);
 
 // Whether a case character cannot stand in a file name: the path
 // separators / and \, and where the file system refuses them (Windows) also
-// <>:"|?* and the control characters.
+// <>:"|?* and the control characters. Safe in a handler.
 bool ForbiddenInFileName(char c);
 
 enum class Access { kReadWrite, kReadOnly, kWriteOnly };
@@ -47,15 +55,22 @@ struct OpenedFile {
 // writing; an existing file that refuses that for reading only, else for
 // writing only. A FIFO is opened for one side only, reading when `reads`:
 // its end of file must come when its writer is done. No file takes a
-// descriptor of the console, even one the console has closed.
+// descriptor of the console, even one the console has closed. Not in a
+// handler.
 OpenedFile OpenRunFile(const std::string& name, bool reads);
 // Closes a file; false when the system reports a failure (some file
-// systems report a failed write only at the close).
+// systems report a failed write only at the close). Not in a handler.
 bool CloseFile(FileHandle file);
 
-// Reads up to `size` bytes, waiting when none are there yet: the count, 0
-// at the end of the input, or -1 with `error` the I/O error number.
-long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error);
+// What a read got: `count` bytes, 0 at the end of the input; or `error`,
+// the I/O error number of a failure (else 0).
+struct ReadResult {
+  std::size_t count = 0;
+  int error = 0;
+};
+// Reads up to `size` bytes, waiting when none are there yet. Not in a
+// handler.
+ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size);
 // Writes up to `size` bytes, waiting while the file cannot take them: the
 // count written, -1 on a failure, or kWriteGivenUp when the end of the run
 // (BeginEnd) stopped waiting for the file. With `waitFirst` (a pipe, a FIFO,
@@ -63,10 +78,12 @@ long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error);
 // in, so that the write itself does not block. Safe in a signal handler.
 inline constexpr long kWriteGivenUp = -2;
 long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitFirst);
-// The most bytes a write to a pipe puts in whole or not at all.
+// The most bytes a write to a pipe puts in whole or not at all. Safe in a
+// handler.
 std::size_t WholePipeWrite();
 
-// Cuts a regular file at `length` and writes on from there.
+// Cuts a regular file at `length` and writes on from there. Not in a
+// handler.
 bool CutFileAt(FileHandle file, std::int64_t length);
 // Takes the last `bytes` bytes off a regular file (a line that could not be
 // written whole); nothing for a FIFO or a device. Safe in a signal handler.
@@ -75,6 +92,7 @@ void CutBack(FileHandle file, std::size_t bytes);
 // While a buffer is written and its count kept: the handled signals held
 // back (Linux), or the write made known to the thread of a console event
 // (Windows), so that an end of the run never writes the same bytes again.
+// Safe in a handler.
 class OutputSection {
  public:
   OutputSection();
@@ -91,16 +109,17 @@ class OutputSection {
 // console events wait, no write of the run's course is in flight, and the
 // writes of the end wait at most about a second from now. False when an
 // end is under way already: the caller is a second signal or event, and
-// the first end gives up what it still waits for.
+// the first end gives up what it still waits for. Safe in a handler.
 inline constexpr int kAsTerminated = -1;
 bool BeginEnd(int status);
-// For a fatal end of the run's course that finds another end under way:
-// leaves the run to that end (Windows, where it runs on a thread of its
-// own), or ends at once with `status`.
+// For a fatal end of the run's course (a trap's among them) that finds
+// another end under way: leaves the run to that end (Windows, where it runs
+// on a thread of its own), or ends at once with `status`. Safe in a handler.
 [[noreturn]] void YieldToEnd(int status);
 
 // What ends the run from outside the program's own course, and what writes
-// the buffered lines out at such an end.
+// the buffered lines out at such an end. Each may be called in a handler,
+// and must be safe there.
 struct FatalEvents {
   void (*floatingPointFault)(int number);   // 65, 72 or 73
   void (*consoleEvent)(const char* event);  // "control-C", "control-BREAK", "window-CLOSE"
@@ -111,23 +130,24 @@ struct FatalEvents {
 // Flush-to-zero and denormals-are-zero, traps on invalid, divide-by-zero
 // and overflow, and the handlers of the traps and events. A signal that the
 // run was started with ignored (nohup, a background job) stays ignored.
-void SetUpFloatingPointAndEvents(const FatalEvents& events);
+// Not in a handler.
+void SetFloatingPointModesAndHandlers(const FatalEvents& events);
 // Writes the buffered lines out for an end, through the events' flushOutput
-// (nothing before the set-up). Safe in a signal handler.
+// (nothing before the set-up). Safe in a handler.
 void FlushForEnd();
 
 // Whether the traps are on. Where the processor cannot trap (trapping is
 // optional on aarch64, for one), the run tests the sticky exception flags
-// instead, at the points where a faulted value would first show.
+// instead, at the points where a faulted value would first show. Safe in a
+// handler.
 bool FloatingPointTrapsOn();
-// Turns the traps off, for tests of the flags where the processor can trap.
-void TurnFloatingPointTrapsOff();
 // The sticky exception flags of the faults that end a run.
 struct FloatingPointFlags {
   bool invalid = false;
   bool divideByZero = false;
   bool overflow = false;
 };
+// Safe in a handler.
 FloatingPointFlags RaisedFloatingPointFlags();
 
 // A maths function of the runtime met an argument outside its domain, or a
@@ -135,14 +155,8 @@ FloatingPointFlags RaisedFloatingPointFlags();
 // 65, 72 or 73): ends the run as the trap would where the library returns
 // the NaN or the infinity without raising the flag (Windows); nothing where
 // it raises the flag itself (glibc), since the trap or the flag check has it
-// then. Nothing either before the traps are set up.
+// then. Nothing either before the traps are set up. Not in a handler.
 void QuietMathsFault(int number);
-
-// For the tests: delivers an event from outside to the run's handler as the
-// system delivers it (a signal on Linux, a console control event on a
-// thread of its own on Windows).
-enum class OutsideEvent { kControlC, kControlBreak, kWindowClose, kTermination };
-void DeliverOutsideEvent(OutsideEvent event);
 
 // One frame of a stack trace.
 struct StackFrame {
@@ -154,12 +168,14 @@ struct StackFrame {
 };
 // Calls `visit` for each frame of the calling thread (on Windows of the
 // run a console event stopped, or of a fault), innermost first, at most
-// 64. Safe in a signal handler as far as the platform lets it be.
+// 64. Safe in a handler as far as the platform lets it be.
 void WalkStack(void (*visit)(const StackFrame& frame));
 
+// Ends the process at once with `status`, without the runtime's exit
+// handlers. Safe in a handler.
 [[noreturn]] void ExitProcess(int status);
 // Ends the process as the termination request (the signal, or 0 for the
-// system's own) would have without a handler.
+// system's own) would have without a handler. Safe in a handler.
 [[noreturn]] void EndAsTerminated(int signal);
 
 }  // namespace morvenda::platform

@@ -11,15 +11,16 @@
 #include <unistd.h>
 #include <unwind.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cfenv>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/end_of_run.h"
 #include "platform/error_numbers.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
@@ -49,20 +50,6 @@ sigset_t HandledSignals() {
   return handled;
 }
 
-// The end of the run: 0 while it goes on, 1 once an end has begun, 2 when
-// a second signal asked that end to stop waiting. The writes of an end wait
-// until the deadline at most.
-enum EndState : int { kRunning = 0, kEnding = 1, kGivenUp = 2 };
-std::atomic<int> End{kRunning};
-std::atomic<long long> EndDeadline{0};
-constexpr long long kEndWaitNs = 1000000000;
-
-long long MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 // Waits until the descriptor can take bytes (or reports a failure, which
 // the write then meets), with the handled signals let in: there the run
 // holds no write in flight. False when an end stops waiting; past its
@@ -71,13 +58,10 @@ bool AwaitWritable(int fd) {
   for (;;) {
     timespec timeout{};
     const timespec* limit = nullptr;
-    const int state = End.load();
-    if (state != kRunning) {
-      const long long left = state == kGivenUp ? 0 : EndDeadline.load() - MonotonicNs();
-      if (left > 0) {
-        timeout.tv_sec = static_cast<time_t>(left / 1000000000);
-        timeout.tv_nsec = static_cast<long>(left % 1000000000);
-      }
+    if (end_of_run::Current() != end_of_run::Stage::kNone) {
+      const std::int64_t left = end_of_run::NsLeft();
+      timeout.tv_sec = static_cast<time_t>(left / 1000000000);
+      timeout.tv_nsec = static_cast<long>(left % 1000000000);
       limit = &timeout;
     }
     sigset_t letIn;
@@ -113,11 +97,6 @@ int OpenErrorNumber(int error) {
   }
 }
 
-FatalEvents& Events() {
-  static FatalEvents events{};
-  return events;
-}
-
 bool& TrapsOn() {
   static bool on = false;
   return on;
@@ -137,16 +116,16 @@ void OnFloatingPointTrap(int, siginfo_t* info, void*) {
     default:
       break;
   }
-  Events().floatingPointFault(number);
+  end_of_run::Events().floatingPointFault(number);
 }
 
-void OnConsoleEvent(int signal) {
-  Events().consoleEvent(signal == SIGINT    ? "control-C"
-                        : signal == SIGQUIT ? "control-BREAK"
-                                            : "window-CLOSE");
+void OnConsoleSignal(int signal) {
+  end_of_run::Events().consoleEvent(signal == SIGINT    ? "control-C"
+                                    : signal == SIGQUIT ? "control-BREAK"
+                                                        : "window-CLOSE");
 }
 
-void OnTermination(int signal) { Events().termination(signal); }
+void OnTerminationSignal(int signal) { end_of_run::Events().termination(signal); }
 
 // Every handler runs with the handled signals held back: a second one waits
 // until the first end lets it in, where it only asks that end to stop
@@ -202,6 +181,12 @@ _Unwind_Reason_Code TraceFrame(_Unwind_Context* context, void* argument) {
 }
 
 }  // namespace
+
+std::int64_t end_of_run::MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 FileHandle StandardInput() { return 0; }
 FileHandle StandardOutput() { return 1; }
@@ -279,10 +264,10 @@ bool CloseFile(FileHandle file) {
   return close(Fd(file)) == 0 || errno == EINTR;
 }
 
-long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
+ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size) {
   for (;;) {
     const ssize_t got = read(Fd(file), bytes, size);
-    if (got >= 0) return static_cast<long>(got);
+    if (got >= 0) return {static_cast<std::size_t>(got), 0};
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       // A console set non-blocking: no answer yet is no end of the input.
@@ -290,8 +275,7 @@ long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
       continue;
     }
     // A file opened for writing only, or a closed console, cannot be read.
-    error = errno == EBADF ? io_error::kAccessDenied : io_error::kEndOfFile;
-    return -1;
+    return {0, errno == EBADF ? io_error::kAccessDenied : io_error::kEndOfFile};
   }
 }
 
@@ -301,7 +285,7 @@ long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitF
     const ssize_t put = write(Fd(file), bytes, size);
     if (put > 0) return static_cast<long>(put);
     if (put < 0 && errno == EINTR) {
-      if (End.load() == kGivenUp) return kWriteGivenUp;
+      if (end_of_run::Current() == end_of_run::Stage::kGivingUp) return kWriteGivenUp;
       continue;
     }
     if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -328,13 +312,7 @@ OutputSection::~OutputSection() {
 bool BeginEnd(int) {
   const sigset_t handled = HandledSignals();
   sigprocmask(SIG_BLOCK, &handled, nullptr);
-  int running = kRunning;
-  if (!End.compare_exchange_strong(running, kEnding)) {
-    End.store(kGivenUp);
-    return false;
-  }
-  EndDeadline.store(MonotonicNs() + kEndWaitNs);
-  return true;
+  return end_of_run::Begin();
 }
 
 void YieldToEnd(int status) { _exit(status >= 0 ? status : 128 + SIGTERM); }
@@ -352,12 +330,8 @@ void CutBack(FileHandle file, std::size_t bytes) {
   if (end >= 0 && cut >= 0 && ftruncate(Fd(file), cut) == 0) lseek(Fd(file), cut, SEEK_SET);
 }
 
-void FlushForEnd() {
-  if (Events().flushOutput != nullptr) Events().flushOutput();
-}
-
-void SetUpFloatingPointAndEvents(const FatalEvents& events) {
-  Events() = events;
+void SetFloatingPointModesAndHandlers(const FatalEvents& events) {
+  end_of_run::KeepEvents(events);
 #if defined(__x86_64__) || defined(__i386__)
   // MXCSR: flush-to-zero (bit 15) and denormals-are-zero (bit 6).
   _mm_setcsr(_mm_getcsr() | 0x8040u);
@@ -374,8 +348,8 @@ void SetUpFloatingPointAndEvents(const FatalEvents& events) {
 
   // The traps are the run's own: always handled.
   Install(SIGFPE, OnFloatingPointTrap);
-  for (int signal : kConsoleSignals) InstallUnlessIgnored(signal, OnConsoleEvent);
-  for (int signal : kEndSignals) InstallUnlessIgnored(signal, OnTermination);
+  for (int signal : kConsoleSignals) InstallUnlessIgnored(signal, OnConsoleSignal);
+  for (int signal : kEndSignals) InstallUnlessIgnored(signal, OnTerminationSignal);
   // A console whose reader has gone is a write error of the run (38), not
   // a signal that ends it without a word; so is a file size limit.
   InstallPlain(SIGPIPE, SIG_IGN);

@@ -11,12 +11,15 @@
 #include <io.h>
 #include <xmmintrin.h>
 
+#include <atomic>
 #include <cfenv>
 #include <cstring>
 #include <string>
 
+#include "platform/end_of_run.h"
 #include "platform/error_numbers.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 
 namespace morvenda::platform {
 namespace {
@@ -121,7 +124,6 @@ int Descriptor(HANDLE handle, Access access) {
 
 // --- Floating point and events -------------------------------------------------
 
-FatalEvents Events{};
 bool TrapsOn = false;
 bool HandlersInstalled = false;
 
@@ -141,37 +143,49 @@ HANDLE MainThread = nullptr;
 const CONTEXT* TraceStart = nullptr;
 CONTEXT StoppedRun;
 
-// The end of the run: 0 while it goes on, 1 once an end has begun, 2 when
-// its time is up or a second event asked it to stop waiting. The run's own
-// thread counts its output sections in Writing and notes the file of a
-// write in flight; the end waits for them before it stops the run, so that
-// no line goes out twice.
-volatile LONG End = 0;
-volatile LONG Writing = 0;
-volatile LONG64 InFlight = -1;
-DWORD EndThreadId = 0;
-HANDLE EndThread = nullptr;
-ULONGLONG EndDeadline = 0;
+// Beside the end's shared state: the run's own thread counts its output
+// sections in Writing and notes the file of a write in flight; an end on
+// the thread of a console event waits for them before it stops the run, so
+// that no line goes out twice.
+static_assert(std::atomic<long>::is_always_lock_free);
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+static_assert(std::atomic<DWORD>::is_always_lock_free);
+static_assert(std::atomic<HANDLE>::is_always_lock_free);
+std::atomic<long> Writing{0};
+std::atomic<std::int64_t> InFlight{-1};
+std::atomic<DWORD> EndThreadId{0};
+std::atomic<HANDLE> EndThread{nullptr};
 UINT EndExitCode = 0;
-constexpr ULONGLONG kEndWaitMs = 1000;
 
 bool OnRunThread() { return GetCurrentThreadId() == MainThreadId; }
+
+// An end under way on another thread than the caller's.
+bool EndElsewhere() {
+  return end_of_run::Current() != end_of_run::Stage::kNone &&
+         GetCurrentThreadId() != EndThreadId.load();
+}
+
+// Breaks off what the end's thread waits for (a pipe, a console).
+void CancelTheEndsWait() {
+  const HANDLE thread = EndThread.load();
+  if (thread != nullptr) CancelSynchronousIo(thread);
+}
 
 // The run's thread, when an end on another thread is under way: it leaves
 // its sections and waits to be stopped and ended.
 [[noreturn]] void AwaitTheEnd() {
-  InterlockedExchange(&Writing, 0);
+  Writing.store(0);
   for (;;) Sleep(INFINITE);
 }
 
 // Past the end's deadline: what still waits for a pipe or a console is
 // given up, and an end that cannot finish is ended with its own status.
 DWORD WINAPI WatchTheEnd(void*) {
-  const ULONGLONG now = GetTickCount64();
-  if (now < EndDeadline) Sleep(static_cast<DWORD>(EndDeadline - now));
-  InterlockedCompareExchange(&End, 2, 1);
+  const std::int64_t left = end_of_run::Deadline() - end_of_run::MonotonicNs();
+  if (left > 0) Sleep(static_cast<DWORD>(left / 1000000));
+  end_of_run::GiveUp();
   for (int i = 0; i < 20; ++i) {
-    if (EndThread != nullptr) CancelSynchronousIo(EndThread);
+    CancelTheEndsWait();
     Sleep(50);
   }
   TerminateProcess(GetCurrentProcess(), EndExitCode);
@@ -218,9 +232,10 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
     default:
       return EXCEPTION_CONTINUE_SEARCH;
   }
-  if (Events.floatingPointFault == nullptr) return EXCEPTION_CONTINUE_SEARCH;
+  const FatalEvents& events = end_of_run::Events();
+  if (events.floatingPointFault == nullptr) return EXCEPTION_CONTINUE_SEARCH;
   TraceStart = exception->ContextRecord;
-  Events.floatingPointFault(FaultNumber(code, exception->ContextRecord->MxCsr));
+  events.floatingPointFault(FaultNumber(code, exception->ContextRecord->MxCsr));
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -247,9 +262,9 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
   // The end stops the run first (BeginEnd), so that its lines stay as they
   // are while they are written out.
   if (event != nullptr) {
-    Events.consoleEvent(event);
+    end_of_run::Events().consoleEvent(event);
   } else {
-    Events.termination(0);
+    end_of_run::Events().termination(0);
   }
   return TRUE;
 }
@@ -279,6 +294,10 @@ void VisitFrameAt(DWORD64 address, void (*visit)(const StackFrame& frame)) {
 }
 
 }  // namespace
+
+std::int64_t end_of_run::MonotonicNs() {
+  return static_cast<std::int64_t>(GetTickCount64()) * 1000000;
+}
 
 FileHandle StandardInput() { return 0; }
 FileHandle StandardOutput() { return 1; }
@@ -345,16 +364,13 @@ OpenedFile OpenRunFile(const std::string& name, bool) {
 
 bool CloseFile(FileHandle file) { return _close(static_cast<int>(file)) == 0; }
 
-long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
+ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size) {
   const HANDLE handle = Handle(file);
-  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
-    error = io_error::kAccessDenied;
-    return -1;
-  }
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return {0, io_error::kAccessDenied};
   const DWORD wanted = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
   DWORD got = 0;
   const bool read = ReadFile(handle, bytes, wanted, &got, nullptr);
-  if (read && got > 0) return static_cast<long>(got);
+  if (read && got > 0) return {got, 0};
   const DWORD failure = read ? ERROR_HANDLE_EOF : GetLastError();
   DWORD mode = 0;
   if (GetConsoleMode(handle, &mode)) {
@@ -365,34 +381,39 @@ long ReadBytes(FileHandle file, char* bytes, std::size_t size, int& error) {
   }
   if (read || failure == ERROR_BROKEN_PIPE || failure == ERROR_HANDLE_EOF ||
       failure == ERROR_OPERATION_ABORTED) {
-    return 0;
+    return {0, 0};
   }
   // A file opened for writing only cannot be read.
-  error = failure == ERROR_ACCESS_DENIED || failure == ERROR_INVALID_HANDLE
-              ? io_error::kAccessDenied
-              : io_error::kEndOfFile;
-  return -1;
+  return {0, failure == ERROR_ACCESS_DENIED || failure == ERROR_INVALID_HANDLE
+                 ? io_error::kAccessDenied
+                 : io_error::kEndOfFile};
 }
 
 long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool) {
   const HANDLE handle = Handle(file);
   if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return -1;
-  const bool ending = End != 0;
+  const bool ending = end_of_run::Current() != end_of_run::Stage::kNone;
   if (ending) {
     // The write the stopped run had in flight is not known to have gone
     // out or not: that file is given up rather than written twice. Past
     // the deadline a pipe or a console is not waited for any more.
-    if (static_cast<LONG64>(file) == InFlight) return kWriteGivenUp;
-    if (End == 2 && GetFileType(handle) != FILE_TYPE_DISK) return kWriteGivenUp;
+    if (static_cast<std::int64_t>(file) == InFlight.load()) return kWriteGivenUp;
+    if (end_of_run::Current() == end_of_run::Stage::kGivingUp &&
+        GetFileType(handle) != FILE_TYPE_DISK) {
+      return kWriteGivenUp;
+    }
   } else if (OnRunThread()) {
-    InterlockedExchange64(&InFlight, static_cast<LONG64>(file));
+    InFlight.store(static_cast<std::int64_t>(file));
   }
   const DWORD wanted = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
   DWORD put = 0;
   const bool written = WriteFile(handle, bytes, wanted, &put, nullptr);
   const DWORD failure = written ? 0 : GetLastError();
-  if (!ending && OnRunThread()) InterlockedExchange64(&InFlight, -1);
-  if (!written && failure == ERROR_OPERATION_ABORTED && End != 0) return kWriteGivenUp;
+  if (!ending && OnRunThread()) InFlight.store(-1);
+  if (!written && failure == ERROR_OPERATION_ABORTED &&
+      end_of_run::Current() != end_of_run::Stage::kNone) {
+    return kWriteGivenUp;
+  }
   if (!written || put == 0) return -1;
   return static_cast<long>(put);
 }
@@ -401,31 +422,29 @@ std::size_t WholePipeWrite() { return 4096; }
 
 OutputSection::OutputSection() {
   if (!OnRunThread()) return;
-  InterlockedIncrement(&Writing);
-  if (End != 0 && GetCurrentThreadId() != EndThreadId) AwaitTheEnd();
+  Writing.fetch_add(1);
+  if (EndElsewhere()) AwaitTheEnd();
 }
 
 OutputSection::~OutputSection() {
-  if (OnRunThread()) InterlockedDecrement(&Writing);
+  if (OnRunThread()) Writing.fetch_sub(1);
 }
 
 bool BeginEnd(int status) {
-  if (InterlockedCompareExchange(&End, 1, 0) != 0) {
+  if (!end_of_run::Begin()) {
     // A second event: the first end stops waiting.
-    InterlockedExchange(&End, 2);
-    if (EndThread != nullptr) CancelSynchronousIo(EndThread);
+    CancelTheEndsWait();
     return false;
   }
-  EndThreadId = GetCurrentThreadId();
-  EndThread = OpenThread(THREAD_TERMINATE, FALSE, EndThreadId);
-  EndDeadline = GetTickCount64() + kEndWaitMs;
+  EndThreadId.store(GetCurrentThreadId());
+  EndThread.store(OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId()));
   EndExitCode = status >= 0 ? static_cast<UINT>(status) : static_cast<UINT>(STATUS_CONTROL_C_EXIT);
   if (MainThread != nullptr && !OnRunThread()) {
     // The run's write in flight goes out and is counted before the run is
     // stopped; one that does not come back in time is broken off.
-    while (Writing != 0 && GetTickCount64() < EndDeadline) Sleep(1);
-    if (Writing != 0) CancelSynchronousIo(MainThread);
-    for (int i = 0; i < 100 && Writing != 0; ++i) Sleep(1);
+    while (Writing.load() != 0 && end_of_run::MonotonicNs() < end_of_run::Deadline()) Sleep(1);
+    if (Writing.load() != 0) CancelSynchronousIo(MainThread);
+    for (int i = 0; i < 100 && Writing.load() != 0; ++i) Sleep(1);
     if (SuspendThread(MainThread) != static_cast<DWORD>(-1)) {
       StoppedRun.ContextFlags = CONTEXT_FULL;
       if (GetThreadContext(MainThread, &StoppedRun)) TraceStart = &StoppedRun;
@@ -437,7 +456,7 @@ bool BeginEnd(int status) {
 }
 
 void YieldToEnd(int status) {
-  if (End != 0 && GetCurrentThreadId() != EndThreadId) AwaitTheEnd();
+  if (EndElsewhere()) AwaitTheEnd();
   ExitProcess(status >= 0 ? status : static_cast<int>(STATUS_CONTROL_C_EXIT));
 }
 
@@ -459,12 +478,8 @@ void CutBack(FileHandle file, std::size_t bytes) {
   if (cut.QuadPart >= 0 && SetFilePointerEx(handle, cut, nullptr, FILE_BEGIN)) SetEndOfFile(handle);
 }
 
-void FlushForEnd() {
-  if (Events.flushOutput != nullptr) Events.flushOutput();
-}
-
-void SetUpFloatingPointAndEvents(const FatalEvents& events) {
-  Events = events;
+void SetFloatingPointModesAndHandlers(const FatalEvents& events) {
+  end_of_run::KeepEvents(events);
   MainThreadId = GetCurrentThreadId();
   if (MainThread == nullptr) {
     MainThread = OpenThread(
@@ -502,7 +517,8 @@ void QuietMathsFault(int number) {
   // return the NaN or the infinity without raising the flag.
   // No flag is left to test later either: the run ends here, as the trap
   // would have ended it.
-  if (Events.floatingPointFault != nullptr) Events.floatingPointFault(number);
+  const FatalEvents& events = end_of_run::Events();
+  if (events.floatingPointFault != nullptr) events.floatingPointFault(number);
 }
 
 bool ForbiddenInFileName(char c) {

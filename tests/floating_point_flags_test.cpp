@@ -12,6 +12,7 @@
 #include "tests/floating_point_faults.h"
 #include "tests/test_support.h"
 #include "text/fatal.h"
+#include "text/test_hooks.h"
 #include "text/text_records.h"
 
 namespace morvenda::testing {

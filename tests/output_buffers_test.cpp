@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/floating_point_check.h"
-#include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tests/process.h"
 #include "tests/test_support.h"
 #include "text/fatal.h"

@@ -15,6 +15,7 @@
 
 #include "platform/floating_point_check.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "tests/floating_point_faults.h"
 #include "tests/process.h"
 #include "tests/test_support.h"

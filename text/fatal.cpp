@@ -4,7 +4,9 @@
 
 #include "platform/floating_point_check.h"
 #include "platform/platform.h"
+#include "platform/test_hooks.h"
 #include "text/fatal_messages.h"
+#include "text/test_hooks.h"
 
 namespace morvenda {
 namespace {
@@ -65,7 +67,8 @@ void PutFrame(const platform::StackFrame& frame) {
   Put("]\n");
 }
 
-[[noreturn]] void OnFloatingPointFault(int number) {
+// The run's ends, which the platform's handlers call.
+[[noreturn]] void EndAtFloatingPointFault(int number) {
   if (!platform::BeginEnd(number)) platform::YieldToEnd(number);
   platform::FlushForEnd();
   WriteFatalReport("error", number, FatalMessageText(number));
@@ -74,7 +77,7 @@ void PutFrame(const platform::StackFrame& frame) {
 
 // A second event while the first one's end is under way only asks that end
 // to stop waiting for an output that takes no more.
-void OnConsoleEvent(const char* event) {
+void EndAtConsoleEvent(const char* event) {
   if (!platform::BeginEnd(fatal_error::kConsoleEvent)) return;
   platform::FlushForEnd();
   // "program aborting due to %s event" with the event's name in place.
@@ -94,7 +97,7 @@ void OnConsoleEvent(const char* event) {
   platform::ExitProcess(fatal_error::kConsoleEvent);
 }
 
-void OnTermination(int signal) {
+void EndAtTermination(int signal) {
   if (!platform::BeginEnd(platform::kAsTerminated)) return;
   platform::FlushForEnd();
   platform::EndAsTerminated(signal);
@@ -103,15 +106,15 @@ void OnTermination(int signal) {
 }  // namespace
 
 void SetUpFloatingPointAndEvents(void (*flushOutput)()) {
-  platform::SetUpFloatingPointAndEvents(
-      {OnFloatingPointFault, OnConsoleEvent, OnTermination, flushOutput});
+  platform::SetFloatingPointModesAndHandlers(
+      {EndAtFloatingPointFault, EndAtConsoleEvent, EndAtTermination, flushOutput});
   platform::TestFloatingPointFlags(platform::FloatingPointTrapsOn() ? nullptr
-                                                                    : OnFloatingPointFault);
+                                                                    : EndAtFloatingPointFault);
 }
 
 void CheckFlagsInsteadOfTraps() {
   platform::TurnFloatingPointTrapsOff();
-  platform::TestFloatingPointFlags(OnFloatingPointFault);
+  platform::TestFloatingPointFlags(EndAtFloatingPointFault);
 }
 
 void WriteFatalReport(std::string_view severity, int number, std::string_view message) {

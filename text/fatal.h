@@ -23,9 +23,6 @@ namespace morvenda {
 // end has begun (the text files' FlushOutputForEnd).
 void SetUpFloatingPointAndEvents(void (*flushOutput)());
 
-// For tests: the run from here on as on a processor that cannot trap.
-void CheckFlagsInsteadOfTraps();
-
 // Writes "prefix: severity (number): message" and a stack trace to standard
 // error. Safe in a signal handler.
 void WriteFatalReport(std::string_view severity, int number, std::string_view message);

@@ -230,11 +230,11 @@ std::size_t TextUnit::Refill(std::size_t count) {
     std::memmove(window_.get(), window_.get() + windowPos_, kept);
     windowPos_ = 0;
     windowEnd_ = kept;
-    int error = 0;
-    const long got = platform::ReadBytes(handle_, window_.get() + kept, kReadChunk - kept, error);
-    if (got < 0) FatalOnUnit(error, *this);
-    if (got == 0) atEnd_ = true;
-    windowEnd_ += static_cast<std::size_t>(got > 0 ? got : 0);
+    const platform::ReadResult read =
+        platform::ReadBytes(handle_, window_.get() + kept, kReadChunk - kept);
+    if (read.error != 0) FatalOnUnit(read.error, *this);
+    if (read.count == 0) atEnd_ = true;
+    windowEnd_ += read.count;
   }
   return windowEnd_ - windowPos_;
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+// What only the tests call of the platform: the traps turned off, and an
+// event from outside delivered as the system delivers it. Neither may be
+// called from a signal handler or a console-event thread.
+
+namespace morvenda::platform {
+
+// Turns the traps off, for tests of the flags where the processor can trap.
+void TurnFloatingPointTrapsOff();
+
+// Delivers an event from outside to the run's handler as the system
+// delivers it: a signal on Linux, a console control event on a thread of
+// its own on Windows.
+enum class OutsideEvent { kControlC, kControlBreak, kWindowClose, kTermination };
+void DeliverOutsideEvent(OutsideEvent event);
+
+}  // namespace morvenda::platform

@@ -125,7 +125,7 @@ extern "C" int fstat(int fd, struct stat* status) noexcept {
 extern "C" int open(const char* path, int flags, ...) {
   if (realOpen == nullptr) realOpen = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open"));
   mode_t mode = 0;
-  if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
     va_list rest;
     va_start(rest, flags);
     mode = static_cast<mode_t>(va_arg(rest, int));

@@ -47,7 +47,8 @@ else()
   set(CPACK_PACKAGE_DESCRIPTION
       "Morvenda builds a faired hull from a case file MV##IN.TXT and writes its\nreport, its sectional area curve and an export file for another\nhull-design program into the case's folder.")
   # Depends as dpkg-shlibdeps finds it from the libraries the program loads:
-  # libc alone, the C++ runtime and libgcc being linked in.
+  # libc, libm and the loader, all of libc6, the C++ runtime and libgcc being
+  # linked in.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The .comment and .note sections stripped from the program of both
   # packages; the .deb's manual page and changelog compressed, and its

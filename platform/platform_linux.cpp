@@ -74,6 +74,15 @@ bool AwaitWritable(int fd) {
   }
 }
 
+// A call of the system, made again for as long as a signal interrupts it.
+template <typename Call>
+auto Uninterrupted(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
 void AwaitDescriptor(int fd, short events) {
   pollfd wanted{fd, events, 0};
   while (poll(&wanted, 1, -1) < 0 && errno == EINTR) {
@@ -211,28 +220,37 @@ OpenedFile OpenRunFile(const std::string& name, bool reads) {
     opened.error = io_error::kBadFileName;
     return opened;
   }
+  const char* path = name.c_str();
+  const auto openAs = [path](int flags) {
+    return Uninterrupted([path, flags] { return open(path, flags | O_CLOEXEC, 0666); });
+  };
   int fd = -1;
   struct stat existing;
-  if (stat(name.c_str(), &existing) == 0 && S_ISFIFO(existing.st_mode)) {
+  const bool found = Uninterrupted([&] { return stat(path, &existing); }) == 0;
+  if (!found && errno != ENOENT) {
+    // The open would fail alike, or the file system cannot say whether the
+    // file is a FIFO.
+    opened.error = OpenErrorNumber(errno);
+    return opened;
+  }
+  if (found && S_ISFIFO(existing.st_mode)) {
     // Opened for reading and writing, a FIFO would be a writer of its own
     // and its end of file would never come: one side only, each waiting
     // for the other.
     opened.access = reads ? Access::kReadOnly : Access::kWriteOnly;
-    do {
-      fd = open(name.c_str(), (reads ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    fd = openAs(reads ? O_RDONLY : O_WRONLY);
   } else {
-    fd = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    fd = openAs(O_RDWR | O_CREAT);
   }
   if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     // An existing file that may not be both read and written: reading only,
     // or else writing only.
     const int refused = errno;
-    if (stat(name.c_str(), &existing) == 0) {
-      fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Uninterrupted([&] { return stat(path, &existing); }) == 0) {
+      fd = openAs(O_RDONLY);
       opened.access = Access::kReadOnly;
       if (fd < 0) {
-        fd = open(name.c_str(), O_WRONLY | O_CLOEXEC);
+        fd = openAs(O_WRONLY);
         opened.access = Access::kWriteOnly;
       }
     }
@@ -253,8 +271,15 @@ OpenedFile OpenRunFile(const std::string& name, bool reads) {
     }
     fd = moved;
   }
+  // A file of unknown kind ends the run: written, it would keep what an
+  // older run left behind the lines of this one, uncut.
   struct stat status;
-  opened.regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (Uninterrupted([&] { return fstat(fd, &status); }) != 0) {
+    opened.error = OpenErrorNumber(errno);
+    close(fd);
+    return opened;
+  }
+  opened.regular = S_ISREG(status.st_mode);
   opened.handle = fd;
   return opened;
 }
@@ -318,16 +343,23 @@ bool BeginEnd(int) {
 void YieldToEnd(int status) { _exit(status >= 0 ? status : 128 + SIGTERM); }
 
 bool CutFileAt(FileHandle file, std::int64_t length) {
-  return lseek(Fd(file), static_cast<off_t>(length), SEEK_SET) >= 0 &&
-         ftruncate(Fd(file), static_cast<off_t>(length)) == 0;
+  const off_t at = static_cast<off_t>(length);
+  return lseek(Fd(file), at, SEEK_SET) >= 0 &&
+         Uninterrupted([file, at] { return ftruncate(Fd(file), at); }) == 0;
 }
 
 void CutBack(FileHandle file, std::size_t bytes) {
   struct stat status;
-  if (bytes == 0 || fstat(Fd(file), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  if (bytes == 0 || Uninterrupted([&] { return fstat(Fd(file), &status); }) != 0 ||
+      !S_ISREG(status.st_mode)) {
+    return;
+  }
   const off_t end = lseek(Fd(file), 0, SEEK_CUR);
   const off_t cut = end - static_cast<off_t>(bytes);
-  if (end >= 0 && cut >= 0 && ftruncate(Fd(file), cut) == 0) lseek(Fd(file), cut, SEEK_SET);
+  if (end >= 0 && cut >= 0 &&
+      Uninterrupted([file, cut] { return ftruncate(Fd(file), cut); }) == 0) {
+    lseek(Fd(file), cut, SEEK_SET);
+  }
 }
 
 void SetFloatingPointModesAndHandlers(const FatalEvents& events) {

@@ -352,7 +352,17 @@ OpenedFile OpenRunFile(const std::string& name, bool) {
     opened.error = OpenErrorNumber(GetLastError());
     return opened;
   }
-  opened.regular = GetFileType(handle) == FILE_TYPE_DISK;
+  // A file of unknown kind ends the run: written, it would keep what an
+  // older run left behind the lines of this one, uncut.
+  SetLastError(NO_ERROR);
+  const DWORD type = GetFileType(handle);
+  const DWORD failure = type == FILE_TYPE_UNKNOWN ? GetLastError() : NO_ERROR;
+  if (failure != NO_ERROR) {
+    opened.error = OpenErrorNumber(failure);
+    CloseHandle(handle);
+    return opened;
+  }
+  opened.regular = type == FILE_TYPE_DISK;
   const int fd = Descriptor(handle, opened.access);
   if (fd < 0) {
     opened.error = io_error::kOpenFailure;

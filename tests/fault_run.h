@@ -133,6 +133,24 @@ inline int ConsoleFile(const std::filesystem::path& dir, const std::string& cons
   return open(file.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
+// Whether the library of tests/shim can be preloaded into the binary.
+inline bool ShimUsable(std::string& why) {
+#ifdef MORVENDA_TEST_EMULATED
+  why = "the preloaded library cannot reach a binary that runs under an emulator";
+  return false;
+#else
+  (void)why;
+  return true;
+#endif
+}
+
+// The shim's environment for a child, with the sanitizers' runtime content
+// to come after it.
+inline std::vector<std::string> ShimEnvironment(const std::string& setting) {
+  return {std::string("LD_PRELOAD=") + MORVENDA_TEST_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0",
+          setting};
+}
+
 // True when every line of the bytes ends with CR LF, the last one included.
 inline bool WholeLinesOnly(const std::string& bytes) {
   bool whole = true;

@@ -1,7 +1,8 @@
 // Runs of the real binary under faults that ordinary machines produce:
 // console streams closed at the start, very long lines, a case file that is
-// a FIFO, a file size limit, a non-blocking console and a write that fails
-// in the middle of a line. Each run ends as documented: with its error
+// a FIFO, a file size limit, a non-blocking console, a write that fails
+// in the middle of a line, and a call that fails or is interrupted while a
+// file is opened. Each run ends as documented: with its error
 // number and whole lines only in the files, never hanging, never killed by
 // a signal, never with its report written into a file of the user's.
 
@@ -286,6 +287,72 @@ TEST(FileSizeLimit, ALimitInsideTheReportsSecondLineKeepsItsFirstLine) {
             std::string("morvenda: severe (38): error during write, unit 12").substr(0, 40));
   EXPECT_EQ(ReadFileBytes(dir / "MVOut_01.TXT"), "\r\n");
   EXPECT_EQ(ReadFileBytes(dir / "Rhino_01.TXT"), "an older script\r\n");
+}
+
+// --- A call that fails or is interrupted while a file is opened ------------------
+
+// A run of the example case in `dir`, which holds it, with the shim set to
+// `setting`.
+FaultRunEnd RunWithShim(const fs::path& dir, const std::string& setting) {
+  const int in = ConsoleFile(dir, "01\n\n");
+  FaultRun run(dir, {in, -1, {}, ShimEnvironment(setting)});
+  close(in);
+  return run.Finish(std::chrono::seconds(60));
+}
+
+struct RunFile {
+  const char* name;
+  int unit;
+};
+
+constexpr RunFile kRunFiles[] = {
+    {"MV01IN.TXT", 1}, {"ASEC_01.CSV", 11}, {"MVOut_01.TXT", 12}, {"Rhino_01.TXT", 16}};
+
+TEST(FailingFstat, EndsWithTheOpenFailureAndLeavesAnOlderLongerFileAsItWas) {
+  std::string why;
+  if (!ShimUsable(why)) GTEST_SKIP() << why;
+  for (const RunFile& file : kRunFiles) {
+    SCOPED_TRACE(file.name);
+    ScratchDir dir;
+    fs::copy_file(kExample, dir / "MV01IN.TXT");
+    const int in = ConsoleFile(dir.path(), "01\n\n");
+    ASSERT_EQ(Spawn(dir.path(), in).exitStatus, 0);
+    close(in);
+    // Twice this run's lines: a run that did not cut the file would leave
+    // the older tail behind its own.
+    const std::string once = ReadFileBytes(dir / file.name);
+    WriteFileBytes(dir / file.name, once + once);
+    const FaultRunEnd end =
+        RunWithShim(dir.path(), std::string("MORVENDA_SHIM_FAIL_FSTAT=") + file.name);
+    EXPECT_EQ(end.exitStatus, 30);
+    EXPECT_EQ(FirstLine(end.err), "morvenda: severe (30): open failure, unit " +
+                                      std::to_string(file.unit) + ", file " +
+                                      (dir / file.name).string());
+    const std::string left = ReadFileBytes(dir / file.name);
+    EXPECT_TRUE(left == once + once) << left.size() << " bytes, not " << 2 * once.size();
+  }
+}
+
+TEST(InterruptedOpen, IsTriedAgainAndTheRunWritesItsFilesAsEver) {
+  std::string why;
+  if (!ShimUsable(why)) GTEST_SKIP() << why;
+  ScratchDir plain;
+  fs::copy_file(kExample, plain / "MV01IN.TXT");
+  const int in = ConsoleFile(plain.path(), "01\n\n");
+  ASSERT_EQ(Spawn(plain.path(), in).exitStatus, 0);
+  close(in);
+  for (const RunFile& file : kRunFiles) {
+    SCOPED_TRACE(file.name);
+    ScratchDir dir;
+    fs::copy_file(kExample, dir / "MV01IN.TXT");
+    const FaultRunEnd end =
+        RunWithShim(dir.path(), std::string("MORVENDA_SHIM_INTERRUPT_OPEN=") + file.name);
+    EXPECT_EQ(end.exitStatus, 0) << end.err;
+    for (const char* written :
+         {"MV01IN.TXT", "ASEC_01.CSV", "MVOut_01.TXT", "Rhino_01.TXT", ".console-out"}) {
+      EXPECT_TRUE(ReadFileBytes(dir / written) == ReadFileBytes(plain / written)) << written;
+    }
+  }
 }
 
 // --- A non-blocking console ------------------------------------------------------

@@ -160,6 +160,7 @@ TEST_F(InputFileTest, ZeroRatioEndsTheRunWithTheFloatingPointTrap) {
 
 // The title's 70 bytes never end inside a character of several bytes.
 TEST_F(InputFileTest, TheTitleIsNotCutInsideACharacter) {
+  const std::string a67(67, 'a');
   const std::string a68(68, 'a');
   const std::string a69(69, 'a');
   const struct {
@@ -169,6 +170,7 @@ TEST_F(InputFileTest, TheTitleIsNotCutInsideACharacter) {
       {a69 + "\xC3\xA9 end", a69 + " "},         // é over the cut
       {a68 + "\xE2\x82\xAC end", a68 + "  "},    // € over the cut
       {a69 + "\xF0\x9F\x9A\xA2", a69 + " "},     // a four-byte ship
+      {a67 + "\xF0\x9F\x9A\xA2", a67 + "   "},   // its start three bytes back
       {a68 + "\xC3\xA9 end", a68 + "\xC3\xA9"},  // é ends at the cut
       {a69 + "\xE9 end", a69 + "\xE9"},          // Latin-1 é: one byte
       {a69 + "\xC3", a69 + "\xC3"},              // no character follows

@@ -108,23 +108,6 @@ void NoCoreFile() {
   setrlimit(RLIMIT_CORE, &none);
 }
 
-bool ShimUsable(std::string& why) {
-#ifdef MORVENDA_TEST_EMULATED
-  why = "the preloaded library cannot reach a binary that runs under an emulator";
-  return false;
-#else
-  (void)why;
-  return true;
-#endif
-}
-
-// The shim's environment for a child, with the sanitizers' runtime content
-// to come after it.
-std::vector<std::string> ShimEnvironment(const std::string& setting) {
-  return {std::string("LD_PRELOAD=") + MORVENDA_TEST_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0",
-          setting};
-}
-
 // A whole run of the example in `dir` with the shim set to `setting`.
 FaultRunEnd RunExampleWithShim(const fs::path& dir, const std::string& setting) {
   fs::copy_file(kExample, dir / "MV01IN.TXT");

@@ -2,8 +2,8 @@
 # Checks the packages of the package presets as a designer gets them,
 # unpacked in a scratch folder outside the repository: what each holds, the
 # .deb's control fields, the shipped program (no debug information; on Linux
-# libc alone loaded, on Windows KERNEL32 and msvcrt alone imported and the
-# size), examples/MV01IN.TXT run from each unpacked package to "execution
+# libc, libm and the loader alone loaded, on Windows KERNEL32 and msvcrt
+# alone imported and the size), examples/MV01IN.TXT run from each unpacked package to "execution
 # successful" with the same files from every package, and the reference
 # cases byte for byte with each package's program. Also `cmake --install
 # --strip` of each build into a prefix with a blank in its name.

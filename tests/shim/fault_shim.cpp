@@ -8,15 +8,23 @@
 //       object of the C++ runtime's guarded initialisation is being built
 //       (reached only where the runtime is a shared library);
 //   MORVENDA_SHIM_FAIL_CLOSE=name  a close of the file `name` closes it and
-//       reports EIO, as a network file system or a quota does.
+//       reports EIO, as a network file system or a quota does;
+//   MORVENDA_SHIM_FAIL_FSTAT=name  an fstat of the file `name` reports EIO,
+//       as a network or FUSE file system can;
+//   MORVENDA_SHIM_INTERRUPT_OPEN=name  the first open of the file `name`
+//       reports EINTR, as a signal that comes during an open of a slow file
+//       system makes it.
 // Nothing here takes a lock or allocates: it runs inside signal handlers too.
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,13 +34,18 @@ namespace {
 using WriteFunction = ssize_t (*)(int, const void*, size_t);
 using CloseFunction = int (*)(int);
 using GuardFunction = int (*)(std::int64_t*);
+using FstatFunction = int (*)(int, struct stat*);
+using OpenFunction = int (*)(const char*, int, ...);
 
 WriteFunction realWrite = nullptr;
 CloseFunction realClose = nullptr;
 GuardFunction realGuard = nullptr;
+FstatFunction realFstat = nullptr;
+OpenFunction realOpen = nullptr;
 
 std::atomic<int> writes{0};
 std::atomic<bool> raisedInInit{false};
+std::atomic<bool> interruptedOpen{false};
 
 // The signal planned for the `count`-th write, or 0.
 int SignalAtWrite(int count) {
@@ -51,6 +64,12 @@ int SignalAtWrite(int count) {
   return 0;
 }
 
+// Whether `path`'s last part is `name`.
+bool EndsInName(const char* path, const char* name) {
+  const char* slash = std::strrchr(path, '/');
+  return std::strcmp(slash != nullptr ? slash + 1 : path, name) == 0;
+}
+
 // Whether descriptor `fd` is the file named `name` (its path's last part).
 bool IsFileNamed(int fd, const char* name) {
   char link[32] = "/proc/self/fd/";
@@ -66,8 +85,7 @@ bool IsFileNamed(int fd, const char* name) {
   const ssize_t size = readlink(link, path, sizeof path - 1);
   if (size <= 0) return false;
   path[size] = '\0';
-  const char* slash = std::strrchr(path, '/');
-  return std::strcmp(slash != nullptr ? slash + 1 : path, name) == 0;
+  return EndsInName(path, name);
 }
 
 }  // namespace
@@ -92,6 +110,33 @@ extern "C" int close(int fd) {
     return -1;
   }
   return result;
+}
+
+extern "C" int fstat(int fd, struct stat* status) noexcept {
+  if (realFstat == nullptr) realFstat = reinterpret_cast<FstatFunction>(dlsym(RTLD_NEXT, "fstat"));
+  const char* name = std::getenv("MORVENDA_SHIM_FAIL_FSTAT");
+  if (name != nullptr && fd > 2 && IsFileNamed(fd, name)) {
+    errno = EIO;
+    return -1;
+  }
+  return realFstat(fd, status);
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+  if (realOpen == nullptr) realOpen = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open"));
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list rest;
+    va_start(rest, flags);
+    mode = static_cast<mode_t>(va_arg(rest, int));
+    va_end(rest);
+  }
+  const char* name = std::getenv("MORVENDA_SHIM_INTERRUPT_OPEN");
+  if (name != nullptr && EndsInName(path, name) && !interruptedOpen.exchange(true)) {
+    errno = EINTR;
+    return -1;
+  }
+  return realOpen(path, flags, mode);
 }
 
 extern "C" int __cxa_guard_acquire(std::int64_t* guard) {

@@ -1,10 +1,10 @@
 #pragma once
 
 // What the tests need of the operating system, in one place with a POSIX
-// part (process_posix.cpp) and a Windows part (process_windows.cpp): child
-// processes of the real binary with their console streams in files, a
-// fresh scratch folder, the environment, and what a system or the one that
-// runs the tests (Wine) cannot provide.
+// part (process_posix.cpp), a Windows part (process_windows.cpp) and what
+// both share (process.cpp): child processes of the real binary with their
+// console streams in files, a fresh scratch folder, the environment, and
+// what a system or the one that runs the tests (Wine) cannot provide.
 
 #include <filesystem>
 #include <functional>
@@ -32,8 +32,9 @@ struct ChildEnd {
   int signal = 0;  // the signal that ended it (POSIX), else 0
 };
 
-// A child process running `binary` in `dir`, without arguments. Ended and
-// waited for when it goes, if it is still running.
+// A child process running `binary` in `dir`, without arguments, its start
+// tried again a few times where the system refuses it. Ended and waited for
+// when it goes, if it is still running.
 class ChildProcess {
  public:
   ChildProcess(const std::filesystem::path& dir, const std::string& binary,
@@ -57,6 +58,8 @@ class ChildProcess {
   bool SendControlBreak(std::string& why);
 
  private:
+  // One attempt to start it (a part per system): started_ when it has
+  // started, else the reason of the refusal in whyNotStarted_.
   void TryStart(const std::filesystem::path& dir, const std::string& binary,
                 const ChildStreams& streams);
   void Release();

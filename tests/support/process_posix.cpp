@@ -32,16 +32,6 @@ ChildEnd EndOf(int raw) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::filesystem::path& dir, const std::string& binary,
-                           const ChildStreams& streams) {
-  // A machine under load may refuse a fork for a moment (EAGAIN): tried a
-  // few times, with the reason of the last refusal kept.
-  for (int attempt = 1; attempt <= 5 && !started_; ++attempt) {
-    if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
-    TryStart(dir, binary, streams);
-  }
-}
-
 void ChildProcess::TryStart(const std::filesystem::path& dir, const std::string& binary,
                             const ChildStreams& streams) {
   // Everything the child needs is made before the fork: between fork and

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <random>
 #include <system_error>
-#include <thread>
 
 #include "tests/support/process.h"
 
@@ -56,16 +54,6 @@ const bool FilesInBinaryMode = [] {
 }();
 
 }  // namespace
-
-ChildProcess::ChildProcess(const std::filesystem::path& dir, const std::string& binary,
-                           const ChildStreams& streams) {
-  // A system under load (Wine's server among them) may refuse a start for a
-  // moment: tried a few times, with the reason of the last refusal kept.
-  for (int attempt = 1; attempt <= 5 && !started_; ++attempt) {
-    if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
-    TryStart(dir, binary, streams);
-  }
-}
 
 void ChildProcess::TryStart(const std::filesystem::path& dir, const std::string& binary,
                             const ChildStreams& streams) {

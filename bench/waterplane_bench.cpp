@@ -13,7 +13,7 @@
 #include "hullform/section_family.h"
 #include "hullform/waterplane_fit.h"
 #include "model/records.h"
-#include "tests/case_loader.h"
+#include "tests/support/case_loader.h"
 #include "text/text_records.h"
 
 namespace morvenda {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/documented_messages.h"
+#include "tests/support/documented_messages.h"
 #include "text/text_records.h"
 
 namespace morvenda::fuzz {

@@ -1,0 +1,340 @@
+// Signals that end a run of the real binary (POSIX): whenever one comes,
+// every file and the console hold a prefix of what the normal run writes,
+// in whole lines, with every line handed to them before it; an output that
+// takes nothing more does not keep the run from ending; a signal ignored
+// at the start stays ignored; a close that fails is a write error.
+//
+// The exact moments come from a preloaded library (tests/support/shim) that
+// raises the signal once a chosen write has returned, before the program has
+// counted it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/false_restrict.h"
+#include "tests/support/fault_run.h"
+#include "tests/support/test_support.h"
+
+namespace morvenda::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+const fs::path kExample = fs::path(MORVENDA_EXAMPLES_DIR) / "MV01IN.TXT";
+
+// What a run of examples/MV01IN.TXT (a Rhino script) writes.
+struct Outputs {
+  std::string console, report, asec, rhino;
+};
+
+Outputs ReadOutputs(const fs::path& dir, const std::string& console) {
+  return {console, ReadFileBytes(dir / "MVOut_01.TXT"), ReadFileBytes(dir / "ASEC_01.CSV"),
+          ReadFileBytes(dir / "Rhino_01.TXT")};
+}
+
+const Outputs& NormalRun() {
+  static const Outputs normal = [] {
+    ScratchDir dir;
+    fs::copy_file(kExample, dir / "MV01IN.TXT");
+    const RunResult run = RunMorvenda(dir.path(), "01\n\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    return ReadOutputs(dir.path(), run.out);
+  }();
+  return normal;
+}
+
+bool IsPrefix(const std::string& part, const std::string& whole) {
+  return part.size() <= whole.size() && whole.compare(0, part.size(), part) == 0;
+}
+
+// Each output a prefix of the normal run's in whole lines; the ones named
+// in `complete` whole.
+void ExpectPrefixesOfTheNormalRun(const Outputs& got, const std::string& complete) {
+  const Outputs& normal = NormalRun();
+  const struct {
+    const char* name;
+    const std::string& got;
+    const std::string& normal;
+  } outputs[] = {{"console", got.console, normal.console},
+                 {"report", got.report, normal.report},
+                 {"asec", got.asec, normal.asec},
+                 {"rhino", got.rhino, normal.rhino}};
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.name);
+    EXPECT_TRUE(IsPrefix(output.got, output.normal))
+        << output.got.size() << " bytes, not a prefix of the normal " << output.normal.size();
+    EXPECT_TRUE(WholeLinesOnly(output.got));
+    if (complete.find(output.name) != std::string::npos) {
+      EXPECT_EQ(output.got.size(), output.normal.size()) << "lines handed to it are lost";
+    }
+  }
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// How a signal's run ends: the console events with 200 and their message,
+// the others by the signal itself.
+void ExpectEndOf(int signal, const FaultRunEnd& end) {
+  const char* event = signal == SIGINT    ? "control-C"
+                      : signal == SIGQUIT ? "control-BREAK"
+                      : signal == SIGHUP  ? "window-CLOSE"
+                                          : nullptr;
+  EXPECT_FALSE(end.timedOut);
+  if (event != nullptr) {
+    EXPECT_EQ(end.exitStatus, 200);
+    EXPECT_EQ(FirstLine(end.err),
+              std::string("morvenda: severe (200): program aborting due to ") + event + " event");
+  } else {
+    EXPECT_EQ(end.exitStatus, 128 + signal);
+  }
+}
+
+// No core file of a SIGXCPU or SIGQUIT end in the scratch folder.
+void NoCoreFile() {
+  rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+}
+
+// A whole run of the example in `dir` with the shim set to `setting`.
+FaultRunEnd RunExampleWithShim(const fs::path& dir, const std::string& setting) {
+  fs::copy_file(kExample, dir / "MV01IN.TXT");
+  const int in = ConsoleFile(dir, "01\n\n");
+  FaultRun run(dir, {in, -1, NoCoreFile, ShimEnvironment(setting)});
+  close(in);
+  return run.Finish(milliseconds(60000));
+}
+
+// --- A signal at the moment a write returns -------------------------------------
+
+// The writes of the run (standard error aside): 1 the console's banner, 2 the
+// report, 3 the area curve, 4 to 7 the Rhino script's first buffers, 8 the
+// console before the last prompt, 9 the script's last buffer at the close.
+struct SignalMoment {
+  const char* name;
+  int signal;
+  int atWrite;
+  int second;  // a second signal raised at the next write, inside the first's end
+  const char* complete;
+};
+
+void PrintTo(const SignalMoment& moment, std::ostream* out) { *out << moment.name; }
+
+class SignalAtAWrite : public ::testing::TestWithParam<SignalMoment> {};
+
+TEST_P(SignalAtAWrite, WritesNoByteTwiceAndLosesNoLine) {
+  std::string why;
+  if (!ShimUsable(why)) GTEST_SKIP() << why;
+  const SignalMoment& moment = GetParam();
+  ScratchDir dir;
+  std::string plan = std::to_string(moment.atWrite) + ":" + std::to_string(moment.signal);
+  if (moment.second != 0) {
+    MORVENDA_FALSE_RESTRICT_OFF
+    plan += "," + std::to_string(moment.atWrite + 1) + ":" + std::to_string(moment.second);
+    MORVENDA_FALSE_RESTRICT_ON
+  }
+  const FaultRunEnd end = RunExampleWithShim(dir.path(), "MORVENDA_SHIM_RAISE=" + plan);
+  ExpectEndOf(moment.signal, end);
+  ExpectPrefixesOfTheNormalRun(ReadOutputs(dir.path(), ReadFileBytes(dir / ".console-out")),
+                               moment.complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachSignalAndMoment, SignalAtAWrite,
+    ::testing::Values(SignalMoment{"TermAfterBanner", SIGTERM, 1, 0, ""},
+                      SignalMoment{"IntAfterReport", SIGINT, 2, 0, "report"},
+                      SignalMoment{"HupAfterAreaCurve", SIGHUP, 3, 0, "report asec"},
+                      SignalMoment{"QuitInsideScript", SIGQUIT, 4, 0, "report asec"},
+                      SignalMoment{"TermAtLastPrompt", SIGTERM, 8, 0, "console report asec rhino"},
+                      SignalMoment{"TermInsideIntsEnd", SIGINT, 8, SIGTERM, "console rhino"},
+                      SignalMoment{"IntInsideTermsEnd", SIGTERM, 8, SIGINT, "console rhino"},
+                      SignalMoment{"TermAtClose", SIGTERM, 9, 0, "console report asec rhino"},
+                      SignalMoment{"Usr1", SIGUSR1, 8, 0, "console rhino"},
+                      SignalMoment{"Usr2", SIGUSR2, 8, 0, "console rhino"},
+                      SignalMoment{"Alarm", SIGALRM, 8, 0, "console rhino"},
+                      SignalMoment{"VirtualAlarm", SIGVTALRM, 8, 0, "console rhino"},
+                      SignalMoment{"Profiling", SIGPROF, 8, 0, "console rhino"},
+                      SignalMoment{"CpuLimit", SIGXCPU, 8, 0, "console rhino"}),
+    [](const ::testing::TestParamInfo<SignalMoment>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST(SignalAtTheStart, ASignalWhileTheFirstConsoleLineIsSetUpEndsTheRunCleanly) {
+  std::string why;
+  if (!ShimUsable(why)) GTEST_SKIP() << why;
+  ScratchDir dir;
+  const FaultRunEnd end = RunExampleWithShim(dir.path(), "MORVENDA_SHIM_RAISE_IN_INIT=2");
+  if (end.exitStatus == 0) {
+    GTEST_SKIP() << "the C++ runtime is linked into the binary: no initialisation to break into";
+  }
+  ExpectEndOf(SIGINT, end);
+}
+
+TEST(FailingClose, IsTheWriteErrorOfThatFile) {
+  std::string why;
+  if (!ShimUsable(why)) GTEST_SKIP() << why;
+  ScratchDir dir;
+  const FaultRunEnd end = RunExampleWithShim(dir.path(), "MORVENDA_SHIM_FAIL_CLOSE=Rhino_01.TXT");
+  EXPECT_EQ(end.exitStatus, 38);
+  EXPECT_EQ(FirstLine(end.err), "morvenda: severe (38): error during write, unit 16, file " +
+                                    (dir.path() / "Rhino_01.TXT").string());
+  ExpectPrefixesOfTheNormalRun(ReadOutputs(dir.path(), ReadFileBytes(dir / ".console-out")),
+                               "console report asec rhino");
+}
+
+// --- Outputs that take nothing more ---------------------------------------------
+
+// Waits until what `fd` (a pipe or FIFO the test holds the other end of)
+// holds has stopped growing: the run then waits to write more.
+void AwaitStall(int fd) {
+  int last = -1;
+  for (int still = 0, i = 0; still < 20 && i < 2000; ++i) {
+    int held = 0;
+    ioctl(fd, FIONREAD, &held);
+    still = held == last && held > 0 ? still + 1 : 0;
+    last = held;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+}
+
+std::string Drain(int fd) {
+  std::string bytes;
+  char chunk[65536];
+  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
+  return bytes;
+}
+
+struct StallCase {
+  const char* name;
+  int signal;
+  int second;  // sent 100 ms after the first, or 0
+};
+
+void PrintTo(const StallCase& stall, std::ostream* out) { *out << stall.name; }
+
+class StalledOutput : public ::testing::TestWithParam<StallCase> {};
+
+// The export file is a FIFO whose reader has stopped reading.
+TEST_P(StalledOutput, AFifoExportThatTakesNoMoreDoesNotKeepTheRunAlive) {
+  const StallCase& stall = GetParam();
+  NormalRun();
+  ScratchDir dir;
+  fs::copy_file(kExample, dir / "MV01IN.TXT");
+  ASSERT_EQ(mkfifo((dir / "Rhino_01.TXT").c_str(), 0644), 0);
+  const int reader = open((dir / "Rhino_01.TXT").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int in = ConsoleFile(dir.path(), "01\n\n");
+  FaultRun run(dir.path(), {in, -1, NoCoreFile, {}});
+  close(in);
+  AwaitStall(reader);
+  const auto sent = std::chrono::steady_clock::now();
+  run.Signal(stall.signal);
+  if (stall.second != 0) {
+    std::this_thread::sleep_for(milliseconds(100));
+    run.Signal(stall.second);
+  }
+  const FaultRunEnd end = run.Finish(milliseconds(10000));
+  const auto took = std::chrono::steady_clock::now() - sent;
+  ExpectEndOf(stall.signal, end);
+  // About a second of waiting for the stalled file; at once after a second signal.
+  EXPECT_LT(took, stall.second != 0 ? milliseconds(700) : milliseconds(3000));
+  // The FIFO is read through the test's own end, which does not wait.
+  const Outputs got{ReadFileBytes(dir / ".console-out"), ReadFileBytes(dir / "MVOut_01.TXT"),
+                    ReadFileBytes(dir / "ASEC_01.CSV"), Drain(reader)};
+  close(reader);
+  EXPECT_GT(got.rhino.size(), 0u);
+  ExpectPrefixesOfTheNormalRun(got, "report asec");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSignal, StalledOutput,
+                         ::testing::Values(StallCase{"Term", SIGTERM, 0},
+                                           StallCase{"Int", SIGINT, 0}, StallCase{"Hup", SIGHUP, 0},
+                                           StallCase{"Quit", SIGQUIT, 0},
+                                           StallCase{"TermThenInt", SIGTERM, SIGINT}),
+                         [](const ::testing::TestParamInfo<StallCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The console is a pipe that is full and nobody reads, as a terminal that
+// has been stopped (control-S) takes nothing.
+TEST(StalledConsole, ASignalEndsTheRunWithinAboutASecond) {
+  ScratchDir dir;
+  fs::copy_file(kExample, dir / "MV01IN.TXT");
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  fcntl(ends[1], F_SETFL, O_NONBLOCK);
+  const std::string filler(4096, 'x');
+  while (write(ends[1], filler.data(), filler.size()) > 0) {
+  }
+  fcntl(ends[1], F_SETFL, 0);
+  const int in = ConsoleFile(dir.path(), "01\n\n");
+  FaultRun run(dir.path(), {in, ends[1], {}, {}});
+  close(in);
+  close(ends[1]);
+  std::this_thread::sleep_for(milliseconds(300));
+  const auto sent = std::chrono::steady_clock::now();
+  run.Signal(SIGTERM);
+  const FaultRunEnd end = run.Finish(milliseconds(10000));
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, milliseconds(3000));
+  ExpectEndOf(SIGTERM, end);
+  fcntl(ends[0], F_SETFL, O_NONBLOCK);
+  const std::string console = Drain(ends[0]);
+  close(ends[0]);
+  EXPECT_EQ(console.find_first_not_of('x'), std::string::npos) << "the run wrote into a full pipe";
+}
+
+// --- Signals ignored at the start -----------------------------------------------
+
+class IgnoredAtTheStart : public ::testing::TestWithParam<int> {};
+
+// As under nohup (SIGHUP) or as a background job of a shell without job
+// control (SIGINT): the signal sent while the run waits at its prompt.
+TEST_P(IgnoredAtTheStart, StaysIgnoredAndTheRunGoesOnToItsEnd) {
+  const int ignored = GetParam();
+  NormalRun();
+  ScratchDir dir;
+  fs::copy_file(kExample, dir / "MV01IN.TXT");
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  FaultRun run(dir.path(), {ends[0], -1, [ignored] { signal(ignored, SIG_IGN); }, {}});
+  close(ends[0]);
+  for (int i = 0;
+       i < 1000 && ReadFileBytes(dir / ".console-out").find("press ENTER") == std::string::npos;
+       ++i) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  run.Signal(ignored);
+  std::this_thread::sleep_for(milliseconds(100));
+  // A run that the signal ended has no reader left: no SIGPIPE for the test.
+  struct sigaction quiet {
+  }, before{};
+  quiet.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &quiet, &before);
+  EXPECT_EQ(write(ends[1], "01\n\n", 4), 4);
+  sigaction(SIGPIPE, &before, nullptr);
+  close(ends[1]);
+  const FaultRunEnd end = run.Finish(milliseconds(60000));
+  EXPECT_EQ(end.exitStatus, 0) << end.err;
+  ExpectPrefixesOfTheNormalRun(ReadOutputs(dir.path(), ReadFileBytes(dir / ".console-out")),
+                               "console report asec rhino");
+}
+
+INSTANTIATE_TEST_SUITE_P(HangUpAndInterrupt, IgnoredAtTheStart, ::testing::Values(SIGHUP, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGHUP ? "Hup" : "Int");
+                         });
+
+}  // namespace
+}  // namespace morvenda::testing

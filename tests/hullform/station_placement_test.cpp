@@ -1,0 +1,195 @@
+
+#include "hullform/station_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "model/records.h"
+#include "model/status.h"
+#include "numerics/bracketed_newton.h"
+#include "tests/support/test_support.h"
+
+namespace morvenda {
+namespace {
+
+// --- The cubic root finder ---------------------------------------------------
+
+struct CubicCase {
+  const char* name;
+  double x1;
+  double x2;
+  double c3;
+  double c2;
+  double c1;
+  double c0;
+  double target;
+  double root;  // expected
+  double tol;   // 0: exact
+  bool found;
+};
+
+void PrintTo(const CubicCase& c, std::ostream* os) { *os << c.name; }
+
+class CubicInBracket : public ::testing::TestWithParam<CubicCase> {};
+
+TEST_P(CubicInBracket, FindsTheRootOrGivesUp) {
+  const CubicCase& c = GetParam();
+  double root = -99.0;
+  EXPECT_EQ(SolveCubicInBracket(c.x1, c.x2, root, c.c3, c.c2, c.c1, c.c0, c.target, 1e-12),
+            c.found);
+  if (c.tol == 0.0) {
+    EXPECT_EQ(root, c.root);
+  } else {
+    EXPECT_NEAR(root, c.root, c.tol);
+  }
+}
+
+// A far end after its five widenings by 1.001.
+double Widened(double x2) {
+  for (int i = 0; i < 5; ++i) x2 = 1.001 * x2;
+  return x2;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CubicInBracket,
+    ::testing::Values(
+        // x^3 = 0.125 at the near end and at the far end.
+        CubicCase{"AtNearEnd", 0.5, 2.0, 1.0, 0.0, 0.0, 0.0, 0.125, 0.5, 0.0, true},
+        CubicCase{"AtFarEnd", 0.0, 0.5, 1.0, 0.0, 0.0, -0.125, 0.0, 0.5, 0.0, true},
+        // x^3 - x^2 + 2x = 0.3 in [0, 1].
+        CubicCase{"Inside", 0.0, 1.0, 1.0, -1.0, 2.0, 0.0, 0.3, 0.16085631869226008, 1e-12, true},
+        // Roots just beyond the far end, forward and aft.
+        CubicCase{"WidenedFore", 0.0, 1.0, 0.0, 0.0, 1.0, -1.002, 0.0, 1.002, 1e-12, true},
+        CubicCase{"WidenedAft", 0.0, -1.0, 0.0, 0.0, 1.0, 1.003, 0.0, -1.003, 1e-12, true},
+        // Beyond the fifth widening: the last far end tried.
+        CubicCase{"NoBracketFore", 0.0, 1.0, 0.0, 0.0, 1.0, -1.006, 0.0, Widened(1.0), 0.0, false},
+        CubicCase{"NoBracketAft", 0.0, -1.0, 0.0, 0.0, 1.0, 1.006, 0.0, Widened(-1.0), 0.0, false}),
+    testing::RowName());
+
+// --- Placement on the area curves and the residuals -------------------------
+
+constexpr double kLwl = 10.0;
+constexpr double kX0 = 5.5;
+constexpr double kXAft = kX0 - kLwl;
+constexpr double kS0 = 1.2;
+constexpr double kV = -0.05;
+constexpr double kA = 1.2;  // full-form parameter
+
+// Where station k should come out.
+double WantedX(int k) { return k >= 20 ? kX0 * (k - 20) / 20.0 : kXAft * (20 - k) / 16.0; }
+
+// Half area of the curve at x, written out independently of the code.
+double CurveArea(double x, bool fullForm) {
+  if (fullForm) {
+    const double u = x / (x >= 0.0 ? kX0 : kXAft);
+    const double y = 1.0 - u * u * u / ((1.0 - u) * kA + 1.0);
+    return kS0 * kS0 * y * y;
+  }
+  const double end = x >= 0.0 ? kX0 : kXAft;
+  const double c = -kS0 / (end * end * end) - kV / end;
+  const double y = kS0 + kV * x * x + c * x * x * x;
+  return y * y;
+}
+
+RunRecordsPointer AreaCurveRecords(bool fullForm) {
+  RunRecordsPointer r = MakeRunRecords();
+  r->HullParameters.Lwl = kLwl;
+  r->HullParameters.AwlCoef = 6.0;
+  r->HullParameters.LCF = -0.2;
+  r->SectionalAreaCurve.X0 = kX0;
+  r->SectionalAreaCurve.XAft = kXAft;
+  r->SectionalAreaCurve.SacRoot = kS0;
+  r->SectionalAreaCurve.HalfMaxArea = kS0 * kS0;
+  r->SectionalAreaCurve.HalfVolume = 9.0;
+  r->SectionalAreaCurve.SacQuad = kV;
+  r->SectionalAreaCurve.SacCubicFwd = -kS0 / (kX0 * kX0 * kX0) - kV / kX0;
+  r->SectionalAreaCurve.SacCubicAft = -kS0 / (kXAft * kXAft * kXAft) - kV / kXAft;
+  r->SectionalAreaCurve.FullFormInUse = fullForm ? kTrue : kFalse;
+  r->SectionalAreaCurve.FullFormA = kA;
+  for (int k = 5; k <= 39; ++k) r->StationTable.SectionArea(k) = CurveArea(WantedX(k), fullForm);
+  r->StationTable.SectionArea(20) = kS0 * kS0;
+  return r;
+}
+
+HullStatus Place(RunRecords& r, double& awl, double& lcf) {
+  return PlaceStationsAndResiduals(r.HullParameters, r.SectionalAreaCurve, r.StationTable,
+                                   r.WaterplaneFit.WaterlineBreadth, awl, lcf);
+}
+
+class Placement : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Placement, PutsEachStationWhereTheCurveHasItsArea) {
+  const auto r = AreaCurveRecords(GetParam());
+  double awl = 0.0;
+  double lcf = 0.0;
+  const HullStatus status = Place(*r, awl, lcf);
+  EXPECT_EQ(status, HullStatus::kSuccess);
+  EXPECT_EQ(r->StationTable.StationX(20), 0.0);
+  EXPECT_EQ(r->StationTable.StationX(40), kX0);
+  EXPECT_EQ(r->StationTable.StationX(4), kXAft);
+  for (int k = 5; k <= 39; ++k) {
+    if (k == 20) continue;
+    EXPECT_NEAR(r->StationTable.StationX(k), WantedX(k), 2e-9 * kLwl) << k;
+  }
+}
+
+TEST_P(Placement, StationWithTheMaximumAreaLandsOnItsNeighbour) {
+  const auto r = AreaCurveRecords(GetParam());
+  r->StationTable.SectionArea(21) = kS0 * kS0;
+  double awl = 0.0;
+  double lcf = 0.0;
+  const HullStatus status = Place(*r, awl, lcf);
+  EXPECT_EQ(status, HullStatus::kSuccess);
+  EXPECT_EQ(r->StationTable.StationX(21), 0.0);
+  EXPECT_NEAR(r->StationTable.StationX(22), WantedX(22), 2e-9 * kLwl);
+}
+
+TEST_P(Placement, StationThatCannotBePlacedStopsTheCall) {
+  const auto r = AreaCurveRecords(GetParam());
+  r->StationTable.SectionArea(25) = 1.1 * kS0 * kS0;  // fuller than the maximum section
+  for (int k = 0; k <= 42; ++k) r->StationTable.StationX(k) = -7.0;
+  r->WaterplaneFit.WaterlineBreadth(4) = 3.0;
+  double awl = 11.0;
+  double lcf = 12.0;
+  const HullStatus status = Place(*r, awl, lcf);
+  EXPECT_EQ(status, HullStatus::kStationPlacementFailed);
+  EXPECT_EQ(r->StationTable.StationX(25), Widened(kX0));
+  EXPECT_NEAR(r->StationTable.StationX(24), WantedX(24), 2e-9 * kLwl);
+  EXPECT_EQ(r->StationTable.StationX(26), -7.0);
+  EXPECT_EQ(r->StationTable.StationX(19), -7.0);
+  EXPECT_EQ(r->StationTable.StationX(4), -7.0);
+  EXPECT_EQ(r->WaterplaneFit.WaterlineBreadth(4), 0.0);
+  EXPECT_EQ(awl, 11.0);
+  EXPECT_EQ(lcf, 12.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AreaCurves, Placement, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FullForm" : "Polynomial"; });
+
+TEST(WaterplaneResiduals, TriangleWaterplaneGivesItsAreaAndCentroid) {
+  // Only the maximum section has breadth: the waterplane is the triangle
+  // pair between stations 19 and 21, of area x21 - x19 and centroid
+  // (x19 + x21) / 2.
+  const auto r = AreaCurveRecords(false);
+  r->WaterplaneFit.WaterlineBreadth(20) = 2.0;
+  double awl = 0.0;
+  double lcf = 0.0;
+  const HullStatus status = Place(*r, awl, lcf);
+  ASSERT_EQ(status, HullStatus::kSuccess);
+  const double x19 = r->StationTable.StationX(19);
+  const double x21 = r->StationTable.StationX(21);
+  const double area = x21 - x19;
+  const double volume = 2.0 * 9.0;
+  EXPECT_NEAR(awl, area / std::cbrt(volume * volume) - 6.0, 1e-13);
+  const double centroid = 0.5 * (x19 + x21);
+  // Achieved and target centres both forward of the middle of the waterline.
+  EXPECT_NEAR(lcf, ((centroid - (kXAft + 0.5 * kLwl)) - -0.2) / kLwl, 1e-14);
+}
+
+}  // namespace
+}  // namespace morvenda

@@ -11,67 +11,12 @@
 
 #include "model/records.h"
 #include "model/status.h"
-#include "numerics/bracketed_newton.h"
 #include "tests/test_support.h"
 
 namespace morvenda {
 namespace {
 
-// --- The cubic root finder ---------------------------------------------------
-
-struct CubicCase {
-  const char* name;
-  double x1;
-  double x2;
-  double c3;
-  double c2;
-  double c1;
-  double c0;
-  double target;
-  double root;  // expected
-  double tol;   // 0: exact
-  bool found;
-};
-
-void PrintTo(const CubicCase& c, std::ostream* os) { *os << c.name; }
-
-class CubicInBracket : public ::testing::TestWithParam<CubicCase> {};
-
-TEST_P(CubicInBracket, FindsTheRootOrGivesUp) {
-  const CubicCase& c = GetParam();
-  double root = -99.0;
-  EXPECT_EQ(SolveCubicInBracket(c.x1, c.x2, root, c.c3, c.c2, c.c1, c.c0, c.target, 1e-12),
-            c.found);
-  if (c.tol == 0.0) {
-    EXPECT_EQ(root, c.root);
-  } else {
-    EXPECT_NEAR(root, c.root, c.tol);
-  }
-}
-
-// A far end after its five widenings by 1.001.
-double Widened(double x2) {
-  for (int i = 0; i < 5; ++i) x2 = 1.001 * x2;
-  return x2;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CubicInBracket,
-    ::testing::Values(
-        // x^3 = 0.125 at the near end and at the far end.
-        CubicCase{"AtNearEnd", 0.5, 2.0, 1.0, 0.0, 0.0, 0.0, 0.125, 0.5, 0.0, true},
-        CubicCase{"AtFarEnd", 0.0, 0.5, 1.0, 0.0, 0.0, -0.125, 0.0, 0.5, 0.0, true},
-        // x^3 - x^2 + 2x = 0.3 in [0, 1].
-        CubicCase{"Inside", 0.0, 1.0, 1.0, -1.0, 2.0, 0.0, 0.3, 0.16085631869226008, 1e-12, true},
-        // Roots just beyond the far end, forward and aft.
-        CubicCase{"WidenedFore", 0.0, 1.0, 0.0, 0.0, 1.0, -1.002, 0.0, 1.002, 1e-12, true},
-        CubicCase{"WidenedAft", 0.0, -1.0, 0.0, 0.0, 1.0, 1.003, 0.0, -1.003, 1e-12, true},
-        // Beyond the fifth widening: the last far end tried.
-        CubicCase{"NoBracketFore", 0.0, 1.0, 0.0, 0.0, 1.0, -1.006, 0.0, Widened(1.0), 0.0, false},
-        CubicCase{"NoBracketAft", 0.0, -1.0, 0.0, 0.0, 1.0, 1.006, 0.0, Widened(-1.0), 0.0, false}),
-    testing::RowName());
-
-// --- Placement on the area curves and the residuals -------------------------
+using testing::Widened;
 
 constexpr double kLwl = 10.0;
 constexpr double kX0 = 5.5;

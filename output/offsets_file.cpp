@@ -40,20 +40,14 @@ std::int32_t ReshapeStation42(StationTableRecord& stations, FineSectionsRecord& 
   for (std::int32_t i = 101; i <= 150; ++i) {
     SplineVector y;
     for (std::int32_t k = 1; k <= kBowSplinePoints; ++k) y(k) = fine.FineY(i, 34 + k);
-    SplineCoefficients c;
-    SplineShapes p;
-    std::int32_t fitStatus = 0;
-    FitRationalSpline(kBowSplinePoints, x, y, c, p, fitStatus);
+    const SplineFit spline = FitRationalSpline(kBowSplinePoints, x, y);
     // Stations 35..41 out of order give no spline at all: station 42 then
     // keeps the half-breadths the bow gave it.
-    if (fitStatus == kSplineNotIncreasing) continue;
+    if (spline.status == SplineFitStatus::kNotIncreasing) continue;
 
-    double value = 0.0;
-    double slope = 0.0;
-    double curvature = 0.0;
-    std::int32_t jlo = kBowSplinePoints;
-    EvaluateRationalSpline(kBowSplinePoints, x, c, p, stations.StationX(42), value, slope,
-                           curvature, jlo);
+    const double value =
+        EvaluateRationalSpline(kBowSplinePoints, x, spline, stations.StationX(42), kBowSplinePoints)
+            .y;
     if (value > 0.0) {
       fine.FineY(i, 42) = value;
       if (found == kNoPointFound) found = i;

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "model/constants.h"
 
 namespace morvenda {
 namespace {
+
+// Options of a search with tolerance tol and itmax iterations.
+BrentOptions Options(double tol, std::int32_t itmax, BrentWidening widening = {}) {
+  return {.tolerance = tol, .eps = kRoundoffEps, .iterationLimit = itmax, .widening = widening};
+}
 
 TEST(Brent, LastEvaluationOfTheIterationLimitIsNotTested) {
   // The first bisection of [0, 1] lands on the root 0.5 exactly.
@@ -16,32 +22,26 @@ TEST(Brent, LastEvaluationOfTheIterationLimitIsNotTested) {
     ++calls;
     return x - 0.5;
   };
-  double root = -1.0;
-  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, BrentWidening{}, 1e-7, kRoundoffEps, 1, root),
-            BrentOutcome::kIterationLimit);
+  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, Options(1e-7, 1)).outcome, BrentOutcome::kIterationLimit);
   EXPECT_EQ(calls, 3);
   calls = 0;
-  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, BrentWidening{}, 1e-7, kRoundoffEps, 2, root),
-            BrentOutcome::kConverged);
-  EXPECT_EQ(root, 0.5);
+  const BrentRoot root = FindRootByBrent(f, 0.0, 1.0, Options(1e-7, 2));
+  EXPECT_EQ(root.outcome, BrentOutcome::kConverged);
+  EXPECT_EQ(root.x, 0.5);
   EXPECT_EQ(calls, 3);
 }
 
 TEST(Brent, NoIterationsMeansLimitAfterTheBracketTest) {
   auto f = [](double x) { return x - 0.3; };
-  double root = 0.0;
-  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, BrentWidening{}, 1e-7, kRoundoffEps, 0, root),
-            BrentOutcome::kIterationLimit);
-  EXPECT_EQ(FindRootByBrent(f, 0.5, 1.0, BrentWidening{}, 1e-7, kRoundoffEps, 0, root),
-            BrentOutcome::kNoBracket);
+  EXPECT_EQ(FindRootByBrent(f, 0.0, 1.0, Options(1e-7, 0)).outcome, BrentOutcome::kIterationLimit);
+  EXPECT_EQ(FindRootByBrent(f, 0.5, 1.0, Options(1e-7, 0)).outcome, BrentOutcome::kNoBracket);
 }
 
 TEST(Brent, ConvergesWithinTheAbsoluteTolerance) {
   auto f = [](double x) { return std::exp(x) - 3.0; };
-  double root = 0.0;
-  ASSERT_EQ(FindRootByBrent(f, 0.0, 5.0, BrentWidening{}, 1e-10, kRoundoffEps, 100, root),
-            BrentOutcome::kConverged);
-  EXPECT_NEAR(root, std::log(3.0), 1e-10);
+  const BrentRoot root = FindRootByBrent(f, 0.0, 5.0, Options(1e-10, 100));
+  ASSERT_EQ(root.outcome, BrentOutcome::kConverged);
+  EXPECT_NEAR(root.x, std::log(3.0), 1e-10);
 }
 
 TEST(Brent, WidensOnceBeforeTheBracketTest) {
@@ -50,19 +50,16 @@ TEST(Brent, WidensOnceBeforeTheBracketTest) {
     ++calls;
     return x - 60.0;
   };
-  double root = 0.0;
-  ASSERT_EQ(
-      FindRootByBrent(f, 1.0, 20.0, BrentWidening{true, 100.0}, 1e-7, kRoundoffEps, 100, root),
-      BrentOutcome::kConverged);
-  EXPECT_NEAR(root, 60.0, 1e-7);
+  const BrentRoot root = FindRootByBrent(f, 1.0, 20.0, Options(1e-7, 100, {true, 100.0}));
+  ASSERT_EQ(root.outcome, BrentOutcome::kConverged);
+  EXPECT_NEAR(root.x, 60.0, 1e-7);
   calls = 0;
   auto g = [&calls](double x) {
     ++calls;
     return x - 200.0;
   };
-  EXPECT_EQ(
-      FindRootByBrent(g, 1.0, 20.0, BrentWidening{true, 100.0}, 1e-7, kRoundoffEps, 100, root),
-      BrentOutcome::kNoBracket);
+  EXPECT_EQ(FindRootByBrent(g, 1.0, 20.0, Options(1e-7, 100, {true, 100.0})).outcome,
+            BrentOutcome::kNoBracket);
   EXPECT_EQ(calls, 3);
 }
 

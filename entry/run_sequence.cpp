@@ -29,7 +29,6 @@ void RunHullGeneration() {
   const RunRecordsPointer owned = MakeRunRecords();
   RunRecords& records = *owned;
   HullParametersRecord& hull = records.HullParameters;
-  hull.RoundoffEps = kRoundoffEps;
 
   WriteFreeForm(kConsoleUnit, {"*********************************************"});
   WriteFreeForm(kConsoleUnit, {"*          Morvenda Version 3.4             *"});
@@ -50,10 +49,12 @@ void RunHullGeneration() {
     FatalIoError(io_error::kBadFileName, kInputUnit, inputName);
   }
 
-  std::string runTitle(70, ' ');
-  std::int32_t exportSelector = 0;
   OpenFile(kInputUnit, inputName, FileUse::kRead);
-  ReadInputFile(hull, runTitle, exportSelector);
+  const CaseFile input = ReadInputFile();
+  hull = input.hull;
+  hull.RoundoffEps = kRoundoffEps;
+  const std::string& runTitle = input.runTitle;
+  const std::int32_t exportSelector = input.exportSelector;
   InitSpacingTables(records.SpacingTables, hull.Tcb, hull.Pi);
 
   const ExportFile* exportFile = SelectedExport(exportSelector);
@@ -67,7 +68,7 @@ void RunHullGeneration() {
   if (records.AbortFlag == HullStatus::kSuccess) {
     WriteFreeForm(kConsoleUnit, {"execution successful,", " see output files for results"});
     WriteMainReport(kReportUnit, hull, records.SectionalAreaCurve, records.StationTable,
-                    records.SectionOffsets, records.HydrostaticResults, runTitle, 70);
+                    records.SectionOffsets, records.HydrostaticResults, runTitle);
     WriteSectionalAreaCurve(kAsecUnit, records.StationTable, runTitle);
     if (exportFile != nullptr) {
       OpenFile(exportFile->file.unit, exportFile->file.Name(caseDigits));

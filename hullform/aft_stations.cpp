@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/hull_form.h"
+#include "hullform/section_family.h"
 #include "hullform/station_breadths.h"
 #include "numerics/checked_maths.h"
 
@@ -85,9 +85,7 @@ StationValues BuildAftStation(RunRecords& records, std::int32_t s,
   if (L >= T) {
     stations.SectionArea(s) = 0.0;
   } else {
-    std::int32_t i = 0;
-    double q = 0.0;
-    LocateMainSectionDepth(fine, L, 20, i, q);
+    const auto [i, q] = LocateMainSectionDepth(fine, L, 20);
     const auto& area = records.SectionIntegrals.FineArea;
     const auto& moment = records.SectionIntegrals.FineMomentZ;
     g = girth(i, s) + (girth(i + 1, s) - girth(i, s)) * q;
@@ -143,9 +141,7 @@ void BuildScaledStationPoints(const HullParametersRecord& hull, const MainSectio
     stations.LastPoint(s) = 0;
     return;
   }
-  std::int32_t i = 0;
-  double q = 0.0;
-  LocateMainSectionDepth(fine, Ld, 20, i, q);
+  const auto [i, q] = LocateMainSectionDepth(fine, Ld, 20);
   const std::int32_t j = i / 5;
   const auto& fineY = fine.FineY;
   const double yc = fineY(i, 20) + (fineY(i + 1, 20) - fineY(i, 20)) * q;

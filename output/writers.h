@@ -14,7 +14,7 @@ namespace morvenda {
 void WriteMainReport(int unit, const HullParametersRecord& hull,
                      const SectionalAreaCurveRecord& areaCurve, const StationTableRecord& stations,
                      const SectionOffsetsRecord& offsets, const HydrostaticResultsRecord& results,
-                     std::string_view runTitle, int titleLength);
+                     std::string_view runTitle);
 void WriteSectionalAreaCurve(int unit, const StationTableRecord& stations,
                              std::string_view runTitle);
 void WriteRhinoScript(int unit, const HullLines& lines);

@@ -31,13 +31,12 @@ class CubicInBracket : public ::testing::TestWithParam<CubicCase> {};
 
 TEST_P(CubicInBracket, FindsTheRootOrGivesUp) {
   const CubicCase& c = GetParam();
-  double root = -99.0;
-  EXPECT_EQ(SolveCubicInBracket(c.x1, c.x2, root, c.c3, c.c2, c.c1, c.c0, c.target, 1e-12),
-            c.found);
+  const CubicRoot root = SolveCubicInBracket(c.x1, c.x2, c.c3, c.c2, c.c1, c.c0, c.target, 1e-12);
+  EXPECT_EQ(root.found, c.found);
   if (c.tol == 0.0) {
-    EXPECT_EQ(root, c.root);
+    EXPECT_EQ(root.x, c.root);
   } else {
-    EXPECT_NEAR(root, c.root, c.tol);
+    EXPECT_NEAR(root.x, c.root, c.tol);
   }
 }
 

@@ -72,17 +72,13 @@ class QrOfMatrix : public ::testing::TestWithParam<SmallMatrix> {};
 
 TEST_P(QrOfMatrix, FactorsMultiplyBackToTheMatrix) {
   const SmallMatrix& m = GetParam();
-  QrMatrix a = ToQr(m);
-  QrVector c;
-  QrVector d;
-  bool singular = true;
-  FactorQr(a, c, d, singular, m.n);
-  EXPECT_FALSE(singular);
-  QrMatrix r;
-  QrMatrix qt;
-  FormQrFactors(a, c, d, r, qt, m.n);
+  const HouseholderQr qr = FactorQr(ToQr(m), m.n);
+  EXPECT_FALSE(qr.singular);
+  const QrFactors factors = FormQrFactors(qr, m.n);
+  const QrMatrix& r = factors.r;
+  const QrMatrix& qt = factors.qt;
   for (int i = 1; i <= m.n; ++i) {
-    EXPECT_EQ(r(i, i), d(i));
+    EXPECT_EQ(r(i, i), qr.d(i));
     for (int j = 1; j < i; ++j) EXPECT_EQ(r(i, j), 0.0);
   }
   ExpectOrthogonal(qt, m.n);
@@ -96,14 +92,9 @@ TEST_P(QrOfMatrix, UpdateGivesTheFactorsOfTheRankOneChange) {
   const std::vector<std::vector<double>> us = {
       {0.7, -1.3, 2.0, 0.4, -0.9}, {1.5, 0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0, 0.0}};
   for (const std::vector<double>& uValues : us) {
-    QrMatrix a = ToQr(m);
-    QrVector c;
-    QrVector d;
-    bool singular = false;
-    FactorQr(a, c, d, singular, n);
-    QrMatrix r;
-    QrMatrix qt;
-    FormQrFactors(a, c, d, r, qt, n);
+    QrFactors factors = FormQrFactors(FactorQr(ToQr(m), n), n);
+    QrMatrix& r = factors.r;
+    QrMatrix& qt = factors.qt;
     QrVector u;
     QrVector v;
     for (int i = 1; i <= n; ++i) {
@@ -136,12 +127,7 @@ TEST(FactorQr, ReportsAVanishingColumnAndALastPivotOfZero) {
   for (const SmallMatrix& m : {SmallMatrix{2, {0.0, 1.0, 0.0, 2.0}},  // zero first column
                                SmallMatrix{2, {1.0, 0.0, 0.0, 0.0}},  // d(2) = 0
                                SmallMatrix{3, {1.0, 0.0, 2.0, 0.0, 0.0, 1.0, 0.0, 0.0, 3.0}}}) {
-    QrMatrix a = ToQr(m);
-    QrVector c;
-    QrVector d;
-    bool singular = false;
-    FactorQr(a, c, d, singular, m.n);
-    EXPECT_TRUE(singular) << m.n;
+    EXPECT_TRUE(FactorQr(ToQr(m), m.n).singular) << m.n;
   }
 }
 

@@ -61,18 +61,16 @@ RunRecordsPointer AreaCurveRecords(bool fullForm) {
   return r;
 }
 
-HullStatus Place(RunRecords& r, double& awl, double& lcf) {
+WaterplaneResiduals Place(RunRecords& r) {
   return PlaceStationsAndResiduals(r.HullParameters, r.SectionalAreaCurve, r.StationTable,
-                                   r.WaterplaneFit.WaterlineBreadth, awl, lcf);
+                                   r.WaterplaneFit.WaterlineBreadth);
 }
 
 class Placement : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Placement, PutsEachStationWhereTheCurveHasItsArea) {
   const auto r = AreaCurveRecords(GetParam());
-  double awl = 0.0;
-  double lcf = 0.0;
-  const HullStatus status = Place(*r, awl, lcf);
+  const auto [status, awl, lcf] = Place(*r);
   EXPECT_EQ(status, HullStatus::kSuccess);
   EXPECT_EQ(r->StationTable.StationX(20), 0.0);
   EXPECT_EQ(r->StationTable.StationX(40), kX0);
@@ -86,9 +84,7 @@ TEST_P(Placement, PutsEachStationWhereTheCurveHasItsArea) {
 TEST_P(Placement, StationWithTheMaximumAreaLandsOnItsNeighbour) {
   const auto r = AreaCurveRecords(GetParam());
   r->StationTable.SectionArea(21) = kS0 * kS0;
-  double awl = 0.0;
-  double lcf = 0.0;
-  const HullStatus status = Place(*r, awl, lcf);
+  const auto [status, awl, lcf] = Place(*r);
   EXPECT_EQ(status, HullStatus::kSuccess);
   EXPECT_EQ(r->StationTable.StationX(21), 0.0);
   EXPECT_NEAR(r->StationTable.StationX(22), WantedX(22), 2e-9 * kLwl);
@@ -99,9 +95,7 @@ TEST_P(Placement, StationThatCannotBePlacedStopsTheCall) {
   r->StationTable.SectionArea(25) = 1.1 * kS0 * kS0;  // fuller than the maximum section
   for (int k = 0; k <= 42; ++k) r->StationTable.StationX(k) = -7.0;
   r->WaterplaneFit.WaterlineBreadth(4) = 3.0;
-  double awl = 11.0;
-  double lcf = 12.0;
-  const HullStatus status = Place(*r, awl, lcf);
+  const auto [status, awl, lcf] = Place(*r);
   EXPECT_EQ(status, HullStatus::kStationPlacementFailed);
   EXPECT_EQ(r->StationTable.StationX(25), Widened(kX0));
   EXPECT_NEAR(r->StationTable.StationX(24), WantedX(24), 2e-9 * kLwl);
@@ -109,8 +103,9 @@ TEST_P(Placement, StationThatCannotBePlacedStopsTheCall) {
   EXPECT_EQ(r->StationTable.StationX(19), -7.0);
   EXPECT_EQ(r->StationTable.StationX(4), -7.0);
   EXPECT_EQ(r->WaterplaneFit.WaterlineBreadth(4), 0.0);
-  EXPECT_EQ(awl, 11.0);
-  EXPECT_EQ(lcf, 12.0);
+  // No residuals of a half-placed hull.
+  EXPECT_EQ(awl, 0.0);
+  EXPECT_EQ(lcf, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AreaCurves, Placement, ::testing::Values(false, true),
@@ -122,9 +117,7 @@ TEST(WaterplaneResiduals, TriangleWaterplaneGivesItsAreaAndCentroid) {
   // (x19 + x21) / 2.
   const auto r = AreaCurveRecords(false);
   r->WaterplaneFit.WaterlineBreadth(20) = 2.0;
-  double awl = 0.0;
-  double lcf = 0.0;
-  const HullStatus status = Place(*r, awl, lcf);
+  const auto [status, awl, lcf] = Place(*r);
   ASSERT_EQ(status, HullStatus::kSuccess);
   const double x19 = r->StationTable.StationX(19);
   const double x21 = r->StationTable.StationX(21);

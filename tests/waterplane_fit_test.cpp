@@ -16,13 +16,12 @@
 namespace morvenda {
 namespace {
 
-HullStatus Fit(testing::CaseHull& hull, bool& noMatch) {
-  HullStatus status = HullStatus::kNoBracket;
+WaterplaneSolverSummary Fit(testing::CaseHull& hull) {
+  WaterplaneSolverSummary summary{.status = HullStatus::kNoBracket, .noMatch = true};
   hull.Run([&] {
-    status =
-        FitWaterplane(SectionFamilyRecords(hull.records()), hull.records().WaterplaneFit, noMatch);
+    summary = FitWaterplane(SectionFamilyRecords(hull.records()), hull.records().WaterplaneFit);
   });
-  return status;
+  return summary;
 }
 
 TEST(FitWaterplane, MatchesAUSectionCaseAndLeavesTheRecordsAtTheSolution) {
@@ -30,9 +29,9 @@ TEST(FitWaterplane, MatchesAUSectionCaseAndLeavesTheRecordsAtTheSolution) {
   const RunRecords& r = hull.records();
   ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
   hull.TakeConsole();
-  bool noMatch = true;
-  EXPECT_EQ(Fit(hull, noMatch), HullStatus::kSuccess);
-  EXPECT_FALSE(noMatch);
+  const WaterplaneSolverSummary solve = Fit(hull);
+  EXPECT_EQ(solve.status, HullStatus::kSuccess);
+  EXPECT_FALSE(solve.noMatch);
   EXPECT_LT(std::fabs(r.WaterplaneFit.AwlResidual), 1e-8);
   EXPECT_LT(std::fabs(r.WaterplaneFit.LcfResidual), 1e-8);
   EXPECT_TRUE(hull.TakeConsole().empty());
@@ -64,21 +63,23 @@ TEST(FitWaterplane, TrialsThatCannotBePlacedAreRejectedAndTheFitGoesOn) {
   int trials = 0;
   int rejections = 0;
   WaterplaneProblem counted;
-  counted.evaluate = [&](const SolverVector& params, SolverVector& residuals) {
+  counted.evaluate = [&](const SolverVector& params) {
     ++trials;
-    const HullStatus status =
-        EvaluateSectionTrial(records, family, params(1), params(2), residuals(1), residuals(2),
-                             r.WaterplaneFit.WaterlineBreadth);
-    if (status != HullStatus::kSuccess) ++rejections;
-    return status;
+    const WaterplaneResiduals trial = EvaluateSectionTrial(records, family, params(1), params(2),
+                                                           r.WaterplaneFit.WaterlineBreadth);
+    if (trial.status != HullStatus::kSuccess) ++rejections;
+    WaterplaneTrial result;
+    result.status = trial.status;
+    result.residuals(1) = trial.awl;
+    result.residuals(2) = trial.lcf;
+    return result;
   };
   counted.scale(1) = r.WaterplaneFit.WaterplaneScale1;
   counted.scale(2) = r.WaterplaneFit.WaterplaneScale2;
-  bool noMatch = true;
-  HullStatus status = HullStatus::kNoBracket;
-  hull.Run([&] { status = SolveWaterplane(counted, noMatch); });
-  EXPECT_EQ(status, HullStatus::kSuccess);
-  EXPECT_FALSE(noMatch);
+  WaterplaneSolverSummary solve{.status = HullStatus::kNoBracket, .noMatch = true};
+  hull.Run([&] { solve = SolveWaterplane(counted); });
+  EXPECT_EQ(solve.status, HullStatus::kSuccess);
+  EXPECT_FALSE(solve.noMatch);
   EXPECT_GT(rejections, 0);
   EXPECT_LT(trials, 100);
 }
@@ -87,9 +88,9 @@ TEST(FitWaterplane, StopsWithTheFlagOnTheUnmatchedCase) {
   testing::CaseHull hull("case06");
   const RunRecords& r = hull.records();
   ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
-  bool noMatch = false;
-  EXPECT_EQ(Fit(hull, noMatch), HullStatus::kSuccess);
-  EXPECT_TRUE(noMatch);
+  const WaterplaneSolverSummary solve = Fit(hull);
+  EXPECT_EQ(solve.status, HullStatus::kSuccess);
+  EXPECT_TRUE(solve.noMatch);
   // What the driver suggests from the last residuals (the case's console).
   const HullParametersRecord& input = r.HullParameters;
   EXPECT_NEAR(input.AwlCoef + r.WaterplaneFit.AwlResidual, 4.5568, 5e-5);
@@ -107,9 +108,9 @@ TEST(FitWaterplane, ImpossibleURadiusEndsTheFitAtTheFirstEvaluation) {
   testing::CaseHull hull("case01", {{8, "6"}, {14, "0.95"}, {22, "15"}, {24, "0"}, {34, "2"}});
   ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
   hull.TakeConsole();
-  bool noMatch = true;
-  EXPECT_EQ(Fit(hull, noMatch), HullStatus::kUSectionImpossible);
-  EXPECT_FALSE(noMatch);
+  const WaterplaneSolverSummary solve = Fit(hull);
+  EXPECT_EQ(solve.status, HullStatus::kUSectionImpossible);
+  EXPECT_FALSE(solve.noMatch);
   EXPECT_EQ(hull.TakeConsole(), std::vector<std::string>{" Radius for U-section impossible"});
 }
 

@@ -24,19 +24,15 @@ Model gModel;
 std::vector<std::pair<double, double>> gCalls;  // parameters of every evaluation
 WaterplaneProblem gProblem;                     // the model as the solver sees it
 
-HullStatus EvaluateModel(const SolverVector& params, SolverVector& residuals) {
+// A model that leaves a residual unset leaves it as the solver holds it.
+WaterplaneTrial EvaluateModel(const SolverVector& params) {
   const double p1 = params(1);
   const double p2 = params(2);
   gCalls.emplace_back(p1, p2);
-  double r1 = residuals(1);
-  double r2 = residuals(2);
-  HullStatus status = HullStatus::kSuccess;
-  gModel(p1, p2, r1, r2, status);
-  if (status == HullStatus::kSuccess) {
-    residuals(1) = r1;
-    residuals(2) = r2;
-  }
-  return status;
+  WaterplaneTrial trial;
+  trial.residuals = gProblem.residuals;
+  gModel(p1, p2, trial.residuals(1), trial.residuals(2), trial.status);
+  return trial;
 }
 
 void UseModel(const Model& model, double scale1 = 1.0, double scale2 = 1.0) {
@@ -55,21 +51,11 @@ SolverVector Vec(double a, double b) {
   return v;
 }
 
-struct SearchRun {
-  WaterplaneSearchOutcome outcome;
-  SolverVector p;
-  SolverVector x;
-  SolverVector F;
-  double f = 0.0;
-  bool noMatch = false;
-};
+using SearchRun = WaterplaneSearchOutcome;
 
-SearchRun Search(const SolverVector& xold, double fold, const SolverVector& g, SolverVector p) {
-  SearchRun run;
-  run.p = p;
-  run.outcome =
-      SearchWaterplaneStep(gProblem, xold, fold, g, run.p, run.x, run.F, run.f, run.noMatch);
-  return run;
+SearchRun Search(const SolverVector& xold, double fold, const SolverVector& g,
+                 const SolverVector& p) {
+  return SearchWaterplaneStep(gProblem, xold, fold, g, p);
 }
 
 TEST(WaterplaneSearch, FirstBacktrackGoesToTheMinimumOfTheQuadraticModel) {
@@ -83,9 +69,8 @@ TEST(WaterplaneSearch, FirstBacktrackGoesToTheMinimumOfTheQuadraticModel) {
   ASSERT_EQ(gCalls.size(), 2u);
   EXPECT_EQ(gCalls[0].first, -3.0);
   EXPECT_EQ(gCalls[1].first, 0.0);
-  EXPECT_FALSE(run.outcome.stopped);
-  EXPECT_TRUE(run.outcome.evaluated);
-  EXPECT_FALSE(run.noMatch);
+  EXPECT_FALSE(run.stopped);
+  EXPECT_TRUE(run.evaluated);
   EXPECT_EQ(run.x(1), 0.0);
   EXPECT_EQ(run.f, 0.0);
 }
@@ -101,8 +86,7 @@ TEST(WaterplaneSearch, FullStepLoweringTheMeritByAFractionOfTheSlopeIsTaken) {
   ASSERT_EQ(gCalls.size(), 1u);
   EXPECT_EQ(run.x(1), -1.0);
   EXPECT_NEAR(run.f, 0.995, 1e-15);
-  EXPECT_FALSE(run.outcome.stopped);
-  EXPECT_FALSE(run.noMatch);
+  EXPECT_FALSE(run.stopped);
 }
 
 TEST(WaterplaneSearch, LaterBacktracksGoToTheMinimumOfTheCubicModel) {
@@ -119,7 +103,7 @@ TEST(WaterplaneSearch, LaterBacktracksGoToTheMinimumOfTheCubicModel) {
   EXPECT_EQ(gCalls[0].first, -1.0);
   EXPECT_NEAR(gCalls[1].first, -0.1, 1e-16);
   EXPECT_NEAR(gCalls[2].first, -1.0 / std::sqrt(6000.0), 1e-12);
-  EXPECT_FALSE(run.outcome.stopped);
+  EXPECT_FALSE(run.stopped);
 }
 
 TEST(WaterplaneSearch, LimitsTheStepToLength30) {
@@ -190,9 +174,8 @@ TEST(WaterplaneSearch, UphillDirectionStopsWithoutATrial) {
   });
   const SearchRun run = Search(Vec(1.0, 1.0), 1.0, Vec(1.0, 0.0), Vec(1.0, 0.0));
   EXPECT_TRUE(gCalls.empty());
-  EXPECT_TRUE(run.outcome.stopped);
-  EXPECT_FALSE(run.outcome.evaluated);
-  EXPECT_TRUE(run.noMatch);
+  EXPECT_TRUE(run.stopped);
+  EXPECT_FALSE(run.evaluated);
 }
 
 TEST(WaterplaneSearch, VanishingFactorReturnsToTheOldPointWithTheLastTrialsResiduals) {
@@ -203,8 +186,7 @@ TEST(WaterplaneSearch, VanishingFactorReturnsToTheOldPointWithTheLastTrialsResid
     r2 = 0.0;
   });
   const SearchRun run = Search(Vec(1.0, 1.0), 1.0, Vec(1.0, 0.0), Vec(-1.0, 0.0));
-  EXPECT_TRUE(run.outcome.stopped);
-  EXPECT_TRUE(run.noMatch);
+  EXPECT_TRUE(run.stopped);
   EXPECT_EQ(run.x(1), 1.0);
   EXPECT_EQ(run.x(2), 1.0);
   EXPECT_EQ(run.F(1), 2.0);
@@ -227,7 +209,7 @@ TEST(WaterplaneSearch, RejectedTrialCountsAsResiduals1e10AndTheSearchBacktracks)
   ASSERT_EQ(gCalls.size(), 2u);
   EXPECT_EQ(gCalls[0].first, 0.0);
   EXPECT_NEAR(gCalls[1].first, 0.9, 1e-15);  // the quadratic step floored at 0.1
-  EXPECT_FALSE(run.outcome.stopped);
+  EXPECT_FALSE(run.stopped);
   EXPECT_NEAR(run.F(1), 0.1, 1e-15);
 }
 
@@ -236,7 +218,7 @@ TEST(WaterplaneSearch, RejectedLastTrialLeaves1e10InTheRecords) {
     status = HullStatus::kStationPlacementFailed;
   });
   const SearchRun run = Search(Vec(1.0, 0.0), 0.5, Vec(1.0, 0.0), Vec(-1.0, 0.0));
-  EXPECT_TRUE(run.outcome.stopped);
+  EXPECT_TRUE(run.stopped);
   EXPECT_EQ(gProblem.residuals(1), 1e10);
   EXPECT_EQ(gProblem.residuals(2), 1e10);
   EXPECT_EQ(run.f, 1e20);
@@ -247,17 +229,9 @@ TEST(WaterplaneSolver, TolerancesFormedFromRoundoffAreTheirDecimalsToTheBit) {
   EXPECT_EQ(kWaterplaneGradientTolerance, 9.424321830774484e-12);
 }
 
-struct SolveRun {
-  HullStatus status = HullStatus::kSuccess;
-  bool noMatch = false;
-};
+using SolveRun = WaterplaneSolverSummary;
 
-SolveRun Solve() {
-  SolveRun run;
-  run.noMatch = true;  // the solver clears it first
-  run.status = SolveWaterplane(gProblem, run.noMatch);
-  return run;
-}
+SolveRun Solve() { return SolveWaterplane(gProblem); }
 
 // A linear model with its root at parameters (0.3, -0.2).
 void Linear(double p1, double p2, double& r1, double& r2, HullStatus&) {

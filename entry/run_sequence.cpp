@@ -10,6 +10,7 @@
 #include "hullform/hull_form.h"
 #include "model/constants.h"
 #include "model/records.h"
+#include "output/export_walk.h"
 #include "output/writers.h"
 #include "platform/error_numbers.h"
 #include "platform/platform.h"
@@ -20,6 +21,30 @@ namespace morvenda {
 namespace {
 
 constexpr char kAbortLine[] = "Error! execution aborted";
+
+// The export file that the selector chose, into its open file. The offsets
+// table first moves station 42 and re-shapes its topsides: the records keep
+// the change, and the section file written after it sees the moved station.
+void WriteExportFile(const ExportFile& exportFile, RunRecords& records) {
+  const int unit = exportFile.file.unit;
+  switch (exportFile.format) {
+    case ExportFormat::kRhinoScript:
+      WriteRhinoScript(unit, HullLines(records));
+      return;
+    case ExportFormat::kDelftShip:
+      WriteDelftShipFile(unit, HullLines(records));
+      return;
+    case ExportFormat::kProSurf:
+      WriteProSurfFile(unit, HullLines(records));
+      return;
+    case ExportFormat::kOffsets: {
+      const std::int32_t station42FirstPoint =
+          ReshapeStation42ForOffsets(records.StationTable, records.FineSections);
+      WriteOffsetsFile(unit, HullLines(records), station42FirstPoint);
+      return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -72,7 +97,7 @@ void RunHullGeneration() {
     WriteSectionalAreaCurve(kAsecUnit, records.StationTable, runTitle);
     if (exportFile != nullptr) {
       OpenFile(exportFile->file.unit, exportFile->file.Name(caseDigits));
-      exportFile->write(exportFile->file.unit, records);
+      WriteExportFile(*exportFile, records);
     }
     // Slender hulls also get the section file; the quotient of the stored
     // fields decides, not the ratio as read.

@@ -1,6 +1,7 @@
-// Offsets table: station 42 moved half-way towards station 41 with its
-// topsides extrapolated from stations 35..41, then the points of the export
-// walk; x forward of the aft end of the DWL, one bare (3F18.10) line a point.
+// Offsets table: station 42 as the step before the writer moved it
+// half-way towards station 41 with its topsides extrapolated from stations
+// 35..41, then the points of the export walk; x forward of the aft end of
+// the DWL, one bare (3F18.10) line a point.
 
 #include <cstdint>
 
@@ -27,10 +28,9 @@ class OffsetsPoints : public ExportWalkVisitor {
   int unit_;
 };
 
-// Moves station 42 and gives its topsides the half-breadths that stations
-// 35..41 extrapolate to, where those are positive. Returns the first point
-// to be written: the one below the first positive point, or 100.
-std::int32_t ReshapeStation42(StationTableRecord& stations, FineSectionsRecord& fine) {
+}  // namespace
+
+std::int32_t ReshapeStation42ForOffsets(StationTableRecord& stations, FineSectionsRecord& fine) {
   stations.StationX(42) = (stations.StationX(41) + stations.StationX(42)) * 0.5;
 
   SplineVector x;
@@ -58,17 +58,10 @@ std::int32_t ReshapeStation42(StationTableRecord& stations, FineSectionsRecord& 
   return found == kNoPointFound ? 100 : found - 1;
 }
 
-}  // namespace
-
-void WriteOffsetsFile(int unit, const MainSectionRecord& section,
-                      const SectionalAreaCurveRecord& areaCurve,
-                      const SectionOffsetsRecord& offsets, StationTableRecord& stations,
-                      FineSectionsRecord& fine) {
-  const std::int32_t first = ReshapeStation42(stations, fine);
-
-  const HullLines lines(section, areaCurve, stations, offsets, fine);
+void WriteOffsetsFile(int unit, const HullLines& lines, std::int32_t station42FirstPoint) {
+  const FineSectionsRecord& fine = lines.fine;
   const double x42 = ExportX(lines, ExportOrigin::kAftEnd, 42);
-  for (std::int32_t i = first; i <= 150; ++i) {
+  for (std::int32_t i = station42FirstPoint; i <= 150; ++i) {
     WriteRecord(unit, kPointLayout,
                 {x42, fine.FineY(i, 42), ExportHeight(lines, fine.FineZ(i, 42))});
   }

@@ -32,6 +32,9 @@ struct StationValues {
 // The interval between station s (aft end) and station s+1 (fore end).
 void AddInterval(const StationValues& s0, const StationValues& s1, HullSums& sums) {
   const double dx = s1.x - s0.x;
+  // The wetted panel runs along the hull slanted by c: a third of the change
+  // of keel depth and of full waterline breadth from one station to the
+  // next, as far as the section's outline moves across the hull on average.
   const double c = ((s0.zk - s1.zk) + (s0.wb - s1.wb)) / 3.0;
   const double dl = maths::Sqrt(dx * dx + c * c);
   sums.W = sums.W + (s1.g + s0.g) * dl;

@@ -42,6 +42,9 @@ void WarnOfConcaveEnds(const MainSectionRecord& section, int reportUnit) {
   const double k = section.SectionCoef(1, 5);
   const double c3 = section.SectionCoef(1, 3);
   const double c4 = section.SectionCoef(1, 4);
+  // Q is half the second derivative of the end terms (1 - a)^3 / (k a + 1)
+  // at the keel (a = 0) and a^3 / (k (1 - a) + 1) at the DWL (a = 1): Q c4
+  // and Q c3 are the section's bend there, hollow when positive.
   const double Q = (3.0 + k) * k + 3.0;
   if (Q * c4 > 0.0) {
     WriteFreeForm(kConsoleUnit, {"Warning! main section concave at keel"});

@@ -119,9 +119,9 @@ void WalkUStation(const SectionFamilyRecords& r, std::int32_t j0,
     }
     const double s = static_cast<double>(i1 + 1 - i) * w;
     const double t = t0 + dt * s;
-    const double r = 1.0 - s;
+    const double u = 1.0 - s;
     const double l =
-        curve(3) * (1.0 - s) + curve(4) * s + curve(5) * ((r * r) * r) + curve(6) * ((s * s) * s);
+        curve(3) * (1.0 - s) + curve(4) * s + curve(5) * ((u * u) * u) + curve(6) * ((s * s) * s);
     const double y = (1.0 - t) * b + l * T;
     const double z = t * T + l * b;
     onCurve(i, y, z, (yp + y) / 2.0 - yj0, zp - z);
@@ -350,7 +350,12 @@ HullStatus FitUSection(const FineSectionsRecord& fine, MainSectionRecord& sectio
   curve(1) = t0;
   curve(7) = T * t0 + b * l0;
 
-  // End parameter t1: half-breadth Yj0 there, meeting the centre plane flat.
+  // The U curve is a cubic in s = (t - t0) / dt that leaves curve 1 at t0
+  // with its offset l0, slope d and second derivative l2 (coefficients 3 to
+  // 5) and ends at t1 = t0 + dt on the half-breadth Yj0, meeting the centre
+  // plane flat (coefficient 6). Those end conditions make t1 the larger root
+  // of t^2 - 2 A t + t0^2 + C = 0; without a real root the bottom has no
+  // radius that fits.
   const double A = t0 + (T / b + 3.0 * b / T - 2.0 * d) / l2;
   const double C = (6.0 * (b / T - yj0 / T + l0) + 2.0 * t0 * (T / b - 2.0 * d)) / l2;
   const double disc = A * A - t0 * t0 - C;

@@ -117,11 +117,9 @@ TEST_P(QrOfMatrix, UpdateGivesTheFactorsOfTheRankOneChange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrices, QrOfMatrix, ::testing::ValuesIn(kMatrices),
-                         [](const auto& info) {
-                           return "Order" + std::to_string(info.param.n) + "No" +
-                                  std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Matrices, QrOfMatrix, ::testing::ValuesIn(kMatrices), [](const auto& row) {
+  return "Order" + std::to_string(row.param.n) + "No" + std::to_string(row.index);
+});
 
 TEST(FactorQr, ReportsAVanishingColumnAndALastPivotOfZero) {
   for (const SmallMatrix& m : {SmallMatrix{2, {0.0, 1.0, 0.0, 2.0}},  // zero first column

@@ -109,7 +109,7 @@ TEST_P(Placement, StationThatCannotBePlacedStopsTheCall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AreaCurves, Placement, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "FullForm" : "Polynomial"; });
+                         [](const auto& row) { return row.param ? "FullForm" : "Polynomial"; });
 
 TEST(WaterplaneResiduals, TriangleWaterplaneGivesItsAreaAndCentroid) {
   // Only the maximum section has breadth: the waterplane is the triangle

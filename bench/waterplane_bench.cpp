@@ -49,8 +49,7 @@ void BM_BuildSectionFamily(benchmark::State& state, const std::string& path) {
   }
   const SectionFamilyRecords family(*records);
   WaterplaneFitRecord& fit = records->WaterplaneFit;
-  bool noMatch = false;
-  FitWaterplane(family, fit, noMatch);  // entry fields, and parameters of the solution
+  FitWaterplane(family, fit);  // entry fields, and parameters of the solution
   for (auto _ : state) {
     benchmark::DoNotOptimize(BuildSectionFamily(family, fit));
     benchmark::DoNotOptimize(fit.AwlResidual);
@@ -65,8 +64,7 @@ void BM_FitWaterplane(benchmark::State& state, const std::string& path) {
   }
   const SectionFamilyRecords family(*records);
   for (auto _ : state) {
-    bool noMatch = false;
-    benchmark::DoNotOptimize(FitWaterplane(family, records->WaterplaneFit, noMatch));
+    benchmark::DoNotOptimize(FitWaterplane(family, records->WaterplaneFit));
   }
 }
 

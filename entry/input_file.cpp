@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "entry/run_files.h"
+#include "output/fixed_width_title.h"
 #include "platform/floating_point_check.h"
 #include "text/text_records.h"
 
@@ -62,13 +63,15 @@ std::string TitleOfWidth(const std::string& text, std::size_t width) {
   return title;
 }
 
-void ReadInputFile(HullParametersRecord& hull, std::string& runTitle,
-                   std::int32_t& exportSelector) {
+CaseFile ReadInputFile() {
+  CaseFile read;
+  HullParametersRecord& hull = read.hull;
   // The title takes 70 bytes; the three after them tell whether the 70th
   // ends inside a character.
+  static_assert(kRunTitleWidth == 70);
   std::string titleLine(73, ' ');
   ReadFixed(kInputUnit, "(/,A73,/)", {&titleLine});
-  runTitle = TitleOfWidth(titleLine, 70);
+  read.runTitle = TitleOfWidth(titleLine, kRunTitleWidth);
 
   // Values 2, 3 and 18 are read into values of their own; a null value
   // leaves them 0 like the fields read straight into the record.
@@ -112,7 +115,7 @@ void ReadInputFile(HullParametersRecord& hull, std::string& runTitle,
   ReadFreeForm(kInputUnit, {ReadTarget::Real(hull.ForeshipFactor)});
   ReadFreeForm(kInputUnit, {});
   ReadFreeForm(kInputUnit, {ReadTarget::Integer(selector)});
-  exportSelector = selector;
+  read.exportSelector = selector;
 
   // Pi is a stored constant, in place before the angles use it.
   hull.Pi = 3.141592653589793;
@@ -129,6 +132,7 @@ void ReadInputFile(HullParametersRecord& hull, std::string& runTitle,
   // Where the processor cannot trap, a fault of the conversions ends the
   // run here, as the trap would have.
   CheckFloatingPoint();
+  return read;
 }
 
 void InitSpacingTables(SpacingTablesRecord& tables, double tcb, double pi) {

@@ -11,10 +11,16 @@
 
 namespace morvenda {
 
-// Reads the open input file (unit 1) from its first line: the title (70
-// characters) and the 18 values on lines 4, 6, ..., 38, then converts them
-// into hull.
-void ReadInputFile(HullParametersRecord& hull, std::string& runTitle, std::int32_t& exportSelector);
+// What the case file gives a run.
+struct CaseFile {
+  HullParametersRecord hull{};  // the values after conversion; RoundoffEps is the run's
+  std::string runTitle;         // kRunTitleWidth characters
+  std::int32_t exportSelector = 0;
+};
+
+// Reads the open input file (unit 1) from its first line: the title and the
+// 18 values on lines 4, 6, ..., 38, then converts them.
+CaseFile ReadInputFile();
 
 // The first `width` bytes of `text` (padded with blanks), where the cut
 // would fall inside a well-formed UTF-8 character ending before it instead,

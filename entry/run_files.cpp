@@ -1,29 +1,14 @@
 #include "entry/run_files.h"
 
-#include "output/export_walk.h"
-#include "output/writers.h"
-
 namespace morvenda {
 
 namespace {
 
 constexpr ExportFile kExportFiles[] = {
-    {1,
-     {kRhinoUnit, "Rhino_", ".TXT"},
-     [](int unit, RunRecords& records) { WriteRhinoScript(unit, HullLines(records)); }},
-    {2,
-     {kDelftShipUnit, "DelftS_", ".TXT"},
-     [](int unit, RunRecords& records) { WriteDelftShipFile(unit, HullLines(records)); }},
-    {3,
-     {kProSurfUnit, "ProSurf_", ".NWS"},
-     [](int unit, RunRecords& records) { WriteProSurfFile(unit, HullLines(records)); }},
-    // The offsets table moves station 42 before it writes.
-    {4,
-     {kOffsetsUnit, "OFFS", ".TXT"},
-     [](int unit, RunRecords& records) {
-       WriteOffsetsFile(unit, records.MainSection, records.SectionalAreaCurve,
-                        records.SectionOffsets, records.StationTable, records.FineSections);
-     }},
+    {1, {kRhinoUnit, "Rhino_", ".TXT"}, ExportFormat::kRhinoScript},
+    {2, {kDelftShipUnit, "DelftS_", ".TXT"}, ExportFormat::kDelftShip},
+    {3, {kProSurfUnit, "ProSurf_", ".NWS"}, ExportFormat::kProSurf},
+    {4, {kOffsetsUnit, "OFFS", ".TXT"}, ExportFormat::kOffsets},
 };
 
 }  // namespace

@@ -2,13 +2,11 @@
 
 // The files of a run in one table: their unit numbers (which name a file in
 // the fatal I/O messages), their names around the two case characters, and
-// the export files that the selector chooses, each with its writer.
+// the export files that the selector chooses, each with its format.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "model/records.h"
 
 namespace morvenda {
 
@@ -36,11 +34,19 @@ inline constexpr RunFile kAreaCurveFile{kAsecUnit, "ASEC_", ".CSV"};
 inline constexpr RunFile kReportFile{kReportUnit, "MVOut_", ".TXT"};
 inline constexpr RunFile kSectionFile{kSplOffUnit, "", "_sploff1.csv"};
 
-// An export file, the selector value that chooses it, and its writer.
+// The formats of the export files.
+enum class ExportFormat {
+  kRhinoScript,
+  kDelftShip,
+  kProSurf,
+  kOffsets,
+};
+
+// An export file, the selector value that chooses it, and its format.
 struct ExportFile {
   std::int32_t selector;
   RunFile file;
-  void (*write)(int unit, RunRecords& records);
+  ExportFormat format;
 };
 
 // The export file of a selector value; nullptr for a value that chooses

@@ -10,6 +10,7 @@
 #include "hullform/hull_form.h"
 #include "model/constants.h"
 #include "model/records.h"
+#include "output/export_walk.h"
 #include "output/writers.h"
 #include "platform/error_numbers.h"
 #include "platform/platform.h"
@@ -21,6 +22,30 @@ namespace {
 
 constexpr char kAbortLine[] = "Error! execution aborted";
 
+// The export file that the selector chose, into its open file. The offsets
+// table first moves station 42 and re-shapes its topsides: the records keep
+// the change, and the section file written after it sees the moved station.
+void WriteExportFile(const ExportFile& exportFile, RunRecords& records) {
+  const int unit = exportFile.file.unit;
+  switch (exportFile.format) {
+    case ExportFormat::kRhinoScript:
+      WriteRhinoScript(unit, HullLines(records));
+      return;
+    case ExportFormat::kDelftShip:
+      WriteDelftShipFile(unit, HullLines(records));
+      return;
+    case ExportFormat::kProSurf:
+      WriteProSurfFile(unit, HullLines(records));
+      return;
+    case ExportFormat::kOffsets: {
+      const std::int32_t station42FirstPoint =
+          ReshapeStation42ForOffsets(records.StationTable, records.FineSections);
+      WriteOffsetsFile(unit, HullLines(records), station42FirstPoint);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void RunHullGeneration() {
@@ -29,7 +54,6 @@ void RunHullGeneration() {
   const RunRecordsPointer owned = MakeRunRecords();
   RunRecords& records = *owned;
   HullParametersRecord& hull = records.HullParameters;
-  hull.RoundoffEps = kRoundoffEps;
 
   WriteFreeForm(kConsoleUnit, {"*********************************************"});
   WriteFreeForm(kConsoleUnit, {"*          Morvenda Version 3.4             *"});
@@ -50,10 +74,12 @@ void RunHullGeneration() {
     FatalIoError(io_error::kBadFileName, kInputUnit, inputName);
   }
 
-  std::string runTitle(70, ' ');
-  std::int32_t exportSelector = 0;
   OpenFile(kInputUnit, inputName, FileUse::kRead);
-  ReadInputFile(hull, runTitle, exportSelector);
+  const CaseFile input = ReadInputFile();
+  hull = input.hull;
+  hull.RoundoffEps = kRoundoffEps;
+  const std::string& runTitle = input.runTitle;
+  const std::int32_t exportSelector = input.exportSelector;
   InitSpacingTables(records.SpacingTables, hull.Tcb, hull.Pi);
 
   const ExportFile* exportFile = SelectedExport(exportSelector);
@@ -67,11 +93,11 @@ void RunHullGeneration() {
   if (records.AbortFlag == HullStatus::kSuccess) {
     WriteFreeForm(kConsoleUnit, {"execution successful,", " see output files for results"});
     WriteMainReport(kReportUnit, hull, records.SectionalAreaCurve, records.StationTable,
-                    records.SectionOffsets, records.HydrostaticResults, runTitle, 70);
+                    records.SectionOffsets, records.HydrostaticResults, runTitle);
     WriteSectionalAreaCurve(kAsecUnit, records.StationTable, runTitle);
     if (exportFile != nullptr) {
       OpenFile(exportFile->file.unit, exportFile->file.Name(caseDigits));
-      exportFile->write(exportFile->file.unit, records);
+      WriteExportFile(*exportFile, records);
     }
     // Slender hulls also get the section file; the quotient of the stored
     // fields decides, not the ratio as read.

@@ -131,12 +131,11 @@ std::string RunReads(std::uint8_t mode, const std::vector<std::uint8_t>& ops,
   try {
     OpenFile(kInputUnit, FilePath(), FileUse::kRead);
     if ((mode & 0x10) != 0) {
-      HullParametersRecord hull{};
-      std::string title;
-      std::int32_t selector = 0;
       // The conversions may divide by a zero ratio: the run traps there, a
       // documented end; the reads themselves are checked in the other mode.
-      ReadInputFile(hull, title, selector);
+      const CaseFile read = ReadInputFile();
+      const std::string& title = read.runTitle;
+      const std::int32_t selector = read.exportSelector;
       if (title.size() != 70) Finding("a title of " + std::to_string(title.size()) + " characters");
       transcript += "input file: [" + title + "] " + std::to_string(selector) + "\n";
     } else {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/hull_form.h"
+#include "hullform/section_family.h"
 #include "hullform/station_breadths.h"
 #include "numerics/checked_maths.h"
 
@@ -32,6 +32,9 @@ struct StationValues {
 // The interval between station s (aft end) and station s+1 (fore end).
 void AddInterval(const StationValues& s0, const StationValues& s1, HullSums& sums) {
   const double dx = s1.x - s0.x;
+  // The wetted panel runs along the hull slanted by c: a third of the change
+  // of keel depth and of full waterline breadth from one station to the
+  // next, as far as the section's outline moves across the hull on average.
   const double c = ((s0.zk - s1.zk) + (s0.wb - s1.wb)) / 3.0;
   const double dl = maths::Sqrt(dx * dx + c * c);
   sums.W = sums.W + (s1.g + s0.g) * dl;
@@ -85,9 +88,7 @@ StationValues BuildAftStation(RunRecords& records, std::int32_t s,
   if (L >= T) {
     stations.SectionArea(s) = 0.0;
   } else {
-    std::int32_t i = 0;
-    double q = 0.0;
-    LocateMainSectionDepth(fine, L, 20, i, q);
+    const auto [i, q] = LocateMainSectionDepth(fine, L, 20);
     const auto& area = records.SectionIntegrals.FineArea;
     const auto& moment = records.SectionIntegrals.FineMomentZ;
     g = girth(i, s) + (girth(i + 1, s) - girth(i, s)) * q;
@@ -143,9 +144,7 @@ void BuildScaledStationPoints(const HullParametersRecord& hull, const MainSectio
     stations.LastPoint(s) = 0;
     return;
   }
-  std::int32_t i = 0;
-  double q = 0.0;
-  LocateMainSectionDepth(fine, Ld, 20, i, q);
+  const auto [i, q] = LocateMainSectionDepth(fine, Ld, 20);
   const std::int32_t j = i / 5;
   const auto& fineY = fine.FineY;
   const double yc = fineY(i, 20) + (fineY(i + 1, 20) - fineY(i, 20)) * q;

@@ -15,6 +15,13 @@ namespace morvenda {
 
 namespace {
 
+// The search of X0: its tolerance and its iterations before status 101.
+constexpr double kMaxSectionTolerance = 1e-5;
+constexpr std::int32_t kMaxSectionIterations = 200;
+// The tolerance of the search of the full-form parameter, over 0..100 and,
+// when that holds no root, over 10..10000.
+constexpr double kFullFormTolerance = 1e-7;
+
 // First moment about the maximum section of the polynomial curve's area
 // between 0 and X.
 double AreaMoment(double X, double v, double s0) {
@@ -67,12 +74,11 @@ HullStatus FindMaxSectionPosition(const HullParametersRecord& hull,
   const auto residual = [&hull, &areaCurve](double x0) {
     return EvaluatePolynomialAreaCurve(hull, areaCurve, x0);
   };
-  double x0 = 0.0;
-  const HullStatus status =
-      RootSearchStatus(FindRootByBrent(residual, x1, x2, BrentWidening{}, tol, eps, maxit, x0),
-                       HullStatus::kIterationLimit);
+  const BrentRoot x0 = FindRootByBrent(
+      residual, x1, x2, {.tolerance = tol, .eps = eps, .iterationLimit = maxit, .widening = {}});
+  const HullStatus status = RootSearchStatus(x0.outcome, HullStatus::kIterationLimit);
   if (status != HullStatus::kSuccess) return status;
-  EvaluatePolynomialAreaCurve(hull, areaCurve, x0);
+  EvaluatePolynomialAreaCurve(hull, areaCurve, x0.x);
   return status;
 }
 
@@ -87,7 +93,8 @@ HullStatus FitSectionalAreaCurve(const HullParametersRecord& hull, const MainSec
   areaCurve.SacRoot = maths::Sqrt(areaCurve.HalfMaxArea);
 
   const double Lwl = hull.Lwl;
-  HullStatus status = FindMaxSectionPosition(hull, areaCurve, 0.2 * Lwl, 0.8 * Lwl, 1e-5, 200, eps);
+  HullStatus status = FindMaxSectionPosition(hull, areaCurve, 0.2 * Lwl, 0.8 * Lwl,
+                                             kMaxSectionTolerance, kMaxSectionIterations, eps);
   if (status != HullStatus::kSuccess) {
     ReportAreaCurveFailure();
     return status;
@@ -97,9 +104,9 @@ HullStatus FitSectionalAreaCurve(const HullParametersRecord& hull, const MainSec
     // A positive quadratic coefficient: the hull is full, the full-form
     // curve takes over and the maximum section moves to its centroid.
     areaCurve.FullFormInUse = kTrue;
-    status = FitFullFormAreaCurve(hull.CP, areaCurve, 0.0, 100.0, 1e-7, eps);
+    status = FitFullFormAreaCurve(hull.CP, areaCurve, 0.0, 100.0, kFullFormTolerance, eps);
     if (status == HullStatus::kNoBracket) {
-      status = FitFullFormAreaCurve(hull.CP, areaCurve, 10.0, 10000.0, 1e-7, eps);
+      status = FitFullFormAreaCurve(hull.CP, areaCurve, 10.0, 10000.0, kFullFormTolerance, eps);
     }
     if (status != HullStatus::kSuccess) {
       ReportAreaCurveFailure();

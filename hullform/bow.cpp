@@ -58,19 +58,11 @@ void BuildBowOverhangAndStem(const SectionOffsetsRecord& offsets, StationTableRe
     xs(j) = fineY(m + j, 41);
     zs(j) = fineZ(m + j, 41);
   }
-  SplineCoefficients coefficients;
-  SplineShapes shapes;
-  std::int32_t fitStatus = 0;
-  FitRationalSpline(5, xs, zs, coefficients, shapes, fitStatus);
-  if (fitStatus != kSplineFitOk) {
+  const SplineFit stem = FitRationalSpline(5, xs, zs);
+  if (stem.status != SplineFitStatus::kOk) {
     stations.BowFirstPoint = 100;
   } else {
-    double depth = 0.0;
-    double slope = 0.0;
-    double curvature = 0.0;
-    std::int32_t interval = 2;
-    EvaluateRationalSpline(5, xs, coefficients, shapes, 0.0, depth, slope, curvature, interval);
-    fineZ(k0, 41) = depth;
+    fineZ(k0, 41) = EvaluateRationalSpline(5, xs, stem, 0.0, 2).y;
   }
 
   // Station 42 on the centre plane but for its two highest points.

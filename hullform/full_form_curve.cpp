@@ -6,6 +6,13 @@
 
 namespace morvenda {
 
+namespace {
+
+// Iterations of the search of a before status 101.
+constexpr std::int32_t kFullFormIterations = 1000;
+
+}  // namespace
+
 double EvaluateFullFormAreaCurve(double cp, SectionalAreaCurveRecord& areaCurve, double a) {
   areaCurve.FullFormA = a;
   // Trapezoid rule on y^2 with 40 strips of 0.025; each strip's area is
@@ -34,12 +41,12 @@ HullStatus FitFullFormAreaCurve(double cp, SectionalAreaCurveRecord& areaCurve, 
   const auto residual = [cp, &areaCurve](double a) {
     return EvaluateFullFormAreaCurve(cp, areaCurve, a);
   };
-  double a = 0.0;
-  const HullStatus status =
-      RootSearchStatus(FindRootByBrent(residual, aLo, aHi, BrentWidening{}, tol, eps, 1000, a),
-                       HullStatus::kIterationLimit);
+  const BrentRoot a = FindRootByBrent(
+      residual, aLo, aHi,
+      {.tolerance = tol, .eps = eps, .iterationLimit = kFullFormIterations, .widening = {}});
+  const HullStatus status = RootSearchStatus(a.outcome, HullStatus::kIterationLimit);
   if (status != HullStatus::kSuccess) return status;
-  EvaluateFullFormAreaCurve(cp, areaCurve, a);
+  EvaluateFullFormAreaCurve(cp, areaCurve, a.x);
   return status;
 }
 

@@ -50,10 +50,9 @@ HullStatus RunHullFormStep(RunRecords& records, HullFormStep step, HullFormProgr
       SetWaterplaneScales(hull, records.WaterplaneFit);
       return HullStatus::kSuccess;
     case HullFormStep::kWaterplaneFit: {
-      bool waterplaneNoMatch = false;
-      const HullStatus status =
-          FitWaterplane(SectionFamilyRecords(records), records.WaterplaneFit, waterplaneNoMatch);
-      return ReportWaterplaneFit(hull, records.WaterplaneFit, waterplaneNoMatch, status);
+      const WaterplaneSolverSummary fit =
+          FitWaterplane(SectionFamilyRecords(records), records.WaterplaneFit);
+      return ReportWaterplaneFit(hull, records.WaterplaneFit, fit.noMatch, fit.status);
     }
     case HullFormStep::kTopsides:
       return FitTopsides(hull, records.StationTable, records.MainSection, reportUnit);

@@ -14,6 +14,15 @@ namespace morvenda {
 
 namespace {
 
+// The search of the shape parameter k: its bracket, its tolerance, its
+// iterations before status 3, and the factor of the one widening of the
+// upper end when the bracket holds no root.
+constexpr double kShapeLower = 1e-4;
+constexpr double kShapeUpper = 20.0;
+constexpr double kShapeTolerance = 1e-7;
+constexpr std::int32_t kShapeIterations = 1000;
+constexpr double kShapeWidening = 5.0;
+
 // Frame values of the main section that every section curve uses.
 void SetMainSectionFrame(const HullParametersRecord& hull, MainSectionRecord& section) {
   section.TanKeelAngle = std::tan(hull.KeelAngle);
@@ -33,6 +42,9 @@ void WarnOfConcaveEnds(const MainSectionRecord& section, int reportUnit) {
   const double k = section.SectionCoef(1, 5);
   const double c3 = section.SectionCoef(1, 3);
   const double c4 = section.SectionCoef(1, 4);
+  // Q is half the second derivative of the end terms (1 - a)^3 / (k a + 1)
+  // at the keel (a = 0) and a^3 / (k (1 - a) + 1) at the DWL (a = 1): Q c4
+  // and Q c3 are the section's bend there, hollow when positive.
   const double Q = (3.0 + k) * k + 3.0;
   if (Q * c4 > 0.0) {
     WriteFreeForm(kConsoleUnit, {"Warning! main section concave at keel"});
@@ -80,22 +92,24 @@ HullStatus FindMainSectionShape(MainSectionRecord& section, double lower, double
     const double cm = EvaluateMainSectionArea(section, k);
     return target - cm;
   };
-  const BrentWidening widening{true, 5.0 * upper};
-  double k = 0.0;
-  const BrentOutcome outcome = FindRootByBrent(residual, lower, upper, widening, tol, eps, 1000, k);
+  const BrentOptions options{.tolerance = tol,
+                             .eps = eps,
+                             .iterationLimit = kShapeIterations,
+                             .widening = {true, kShapeWidening * upper}};
+  const BrentRoot k = FindRootByBrent(residual, lower, upper, options);
   CheckFloatingPoint();
-  if (outcome != BrentOutcome::kConverged) {
-    return RootSearchStatus(outcome, HullStatus::kNoConvergence);
+  if (k.outcome != BrentOutcome::kConverged) {
+    return RootSearchStatus(k.outcome, HullStatus::kNoConvergence);
   }
-  EvaluateMainSectionArea(section, k);
-  return k < 0.0 ? HullStatus::kNegativeShape : HullStatus::kSuccess;
+  EvaluateMainSectionArea(section, k.x);
+  return k.x < 0.0 ? HullStatus::kNegativeShape : HullStatus::kSuccess;
 }
 
 HullStatus FitMainSection(const HullParametersRecord& hull, MainSectionRecord& section,
                           int reportUnit) {
   SetMainSectionFrame(hull, section);
-  const HullStatus status =
-      FindMainSectionShape(section, 1e-4, 20.0, hull.CM, 1e-7, hull.RoundoffEps);
+  const HullStatus status = FindMainSectionShape(section, kShapeLower, kShapeUpper, hull.CM,
+                                                 kShapeTolerance, hull.RoundoffEps);
   if (status != HullStatus::kSuccess) {
     WriteFreeForm(kConsoleUnit, {"Unable to determine main section for given", " parameters"});
     return status;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/hull_form.h"
 #include "hullform/main_section.h"
 #include "hullform/station_breadths.h"
 #include "hullform/station_placement.h"
@@ -120,9 +119,9 @@ void WalkUStation(const SectionFamilyRecords& r, std::int32_t j0,
     }
     const double s = static_cast<double>(i1 + 1 - i) * w;
     const double t = t0 + dt * s;
-    const double r = 1.0 - s;
+    const double u = 1.0 - s;
     const double l =
-        curve(3) * (1.0 - s) + curve(4) * s + curve(5) * ((r * r) * r) + curve(6) * ((s * s) * s);
+        curve(3) * (1.0 - s) + curve(4) * s + curve(5) * ((u * u) * u) + curve(6) * ((s * s) * s);
     const double y = (1.0 - t) * b + l * T;
     const double z = t * T + l * b;
     onCurve(i, y, z, (yp + y) / 2.0 - yj0, zp - z);
@@ -236,9 +235,7 @@ void KeepAftStationScales(const SectionFamilyRecords& r,
     r.stations.SectionScaleSq(k) = S * S;
     // The depth on station 20 that the scaling maps onto the DWL.
     const double zc = th / S - th;
-    std::int32_t j = 0;
-    double f = 0.0;
-    LocateMainSectionDepth(r.fine, zc, 20, j, f);
+    const auto [j, f] = LocateMainSectionDepth(r.fine, zc, 20);
     parts.area = S * S * (fineArea(j, 20) + f * (fineArea(j + 1, 20) - fineArea(j, 20)));
     parts.dwlBreadth = fineY(j, 20) + f * (fineY(j + 1, 20) - fineY(j, 20));
   }
@@ -267,10 +264,9 @@ HullStatus PrepareSectionFamily(const SectionFamilyRecords& records, SectionFami
   return HullStatus::kSuccess;
 }
 
-HullStatus EvaluateSectionTrial(const SectionFamilyRecords& records,
-                                const SectionFamilyParts& family, double param1, double param2,
-                                double& awlResidual, double& lcfResidual,
-                                StationBreadths& waterlineBreadth) {
+WaterplaneResiduals EvaluateSectionTrial(const SectionFamilyRecords& records,
+                                         const SectionFamilyParts& family, double param1,
+                                         double param2, StationBreadths& waterlineBreadth) {
   StationTableRecord& stations = records.stations;
   const double F = param1;
   stations.SectionScale(40) = (1.0 - F) * (1.0 - F);
@@ -293,8 +289,7 @@ HullStatus EvaluateSectionTrial(const SectionFamilyRecords& records,
     waterlineBreadth(k) = 2.0 * stations.SectionScale(k) * factor * parts.dwlBreadth;
   }
 
-  return PlaceStationsAndResiduals(records.hull, records.areaCurve, stations, waterlineBreadth,
-                                   awlResidual, lcfResidual);
+  return PlaceStationsAndResiduals(records.hull, records.areaCurve, stations, waterlineBreadth);
 }
 
 void BuildForeStationPoints(const SectionFamilyRecords& records, const SectionFamilyParts& family,
@@ -316,10 +311,14 @@ HullStatus BuildSectionFamily(const SectionFamilyRecords& records, WaterplaneFit
   SectionFamilyParts family;
   HullStatus status = PrepareSectionFamily(records, family);
   if (status != HullStatus::kSuccess) return status;
-  status = EvaluateSectionTrial(records, family, fit.WaterplaneParam1, fit.WaterplaneParam2,
-                                fit.AwlResidual, fit.LcfResidual, fit.WaterlineBreadth);
+  const WaterplaneResiduals trial = EvaluateSectionTrial(
+      records, family, fit.WaterplaneParam1, fit.WaterplaneParam2, fit.WaterlineBreadth);
+  if (trial.status == HullStatus::kSuccess) {
+    fit.AwlResidual = trial.awl;
+    fit.LcfResidual = trial.lcf;
+  }
   BuildForeStationPoints(records, family, fit.WaterplaneParam1, fit.WaterlineBreadth);
-  return status;
+  return trial.status;
 }
 
 HullStatus FitUSection(const FineSectionsRecord& fine, MainSectionRecord& section, double exponent,
@@ -334,9 +333,7 @@ HullStatus FitUSection(const FineSectionsRecord& fine, MainSectionRecord& sectio
 
   // Start of the U part on the main section, above the cut point.
   const double z0 = T * maths::Pow(zj0 / T, exponent);
-  std::int32_t j = 0;
-  double f = 0.0;
-  LocateMainSectionDepth(fine, z0, k, j, f);
+  const auto [j, f] = LocateMainSectionDepth(fine, z0, k);
   const double y0 = fine.FineY(j, 20) + f * (fine.FineY(j + 1, 20) - fine.FineY(j, 20));
 
   // Value, slope and second derivative of curve 1 there, in t.
@@ -353,7 +350,12 @@ HullStatus FitUSection(const FineSectionsRecord& fine, MainSectionRecord& sectio
   curve(1) = t0;
   curve(7) = T * t0 + b * l0;
 
-  // End parameter t1: half-breadth Yj0 there, meeting the centre plane flat.
+  // The U curve is a cubic in s = (t - t0) / dt that leaves curve 1 at t0
+  // with its offset l0, slope d and second derivative l2 (coefficients 3 to
+  // 5) and ends at t1 = t0 + dt on the half-breadth Yj0, meeting the centre
+  // plane flat (coefficient 6). Those end conditions make t1 the larger root
+  // of t^2 - 2 A t + t0^2 + C = 0; without a real root the bottom has no
+  // radius that fits.
   const double A = t0 + (T / b + 3.0 * b / T - 2.0 * d) / l2;
   const double C = (6.0 * (b / T - yj0 / T + l0) + 2.0 * t0 * (T / b - 2.0 * d)) / l2;
   const double disc = A * A - t0 * t0 - C;
@@ -373,8 +375,7 @@ HullStatus FitUSection(const FineSectionsRecord& fine, MainSectionRecord& sectio
   return HullStatus::kSuccess;
 }
 
-void LocateMainSectionDepth(const FineSectionsRecord& fine, double z, std::int32_t k,
-                            std::int32_t& j, double& f) {
+MainSectionDepth LocateMainSectionDepth(const FineSectionsRecord& fine, double z, std::int32_t k) {
   const auto& fineZ = fine.FineZ;
   std::int32_t lo = k > 20 ? 5 * k - 100 : 0;
   std::int32_t hi = 150;
@@ -386,8 +387,8 @@ void LocateMainSectionDepth(const FineSectionsRecord& fine, double z, std::int32
       hi = mid;
     }
   }
-  j = lo;
-  f = std::max(0.0, (z - fineZ(j, 20)) / (fineZ(j + 1, 20) - fineZ(j, 20)));
+  const std::int32_t j = lo;
+  return {j, std::max(0.0, (z - fineZ(j, 20)) / (fineZ(j + 1, 20) - fineZ(j, 20)))};
 }
 
 }  // namespace morvenda

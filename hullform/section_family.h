@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "hullform/station_breadths.h"
+#include "hullform/station_placement.h"
 #include "model/indexed_array.h"
 #include "model/records.h"
 #include "model/status.h"
@@ -91,23 +92,34 @@ HullStatus PrepareSectionFamily(const SectionFamilyRecords& records, SectionFami
 // One trial at the waterplane parameters param1 and param2: the scales,
 // breadth factors, DWL breadths and half areas of stations 5..39, then the
 // placement and the two residuals (status 131 when a station cannot be
-// placed, the residuals as they were).
-HullStatus EvaluateSectionTrial(const SectionFamilyRecords& records,
-                                const SectionFamilyParts& family, double param1, double param2,
-                                double& awlResidual, double& lcfResidual,
-                                StationBreadths& waterlineBreadth);
+// placed).
+WaterplaneResiduals EvaluateSectionTrial(const SectionFamilyRecords& records,
+                                         const SectionFamilyParts& family, double param1,
+                                         double param2, StationBreadths& waterlineBreadth);
 
 // The fine points of fore stations 21..39 at the waterplane parameter param1.
 void BuildForeStationPoints(const SectionFamilyRecords& records, const SectionFamilyParts& family,
                             double param1, StationBreadths& waterlineBreadth);
 
 // For tests and the bench: the whole family at the parameters of fit,
-// prepared, tried and built in one call, the residuals and breadths into fit.
+// prepared, tried and built in one call, the breadths and (when the status
+// is 0) the residuals into fit.
 HullStatus BuildSectionFamily(const SectionFamilyRecords& records, WaterplaneFitRecord& fit);
 
 // The U curve of fore station k into USectionCurve (status 20 when its radius
 // is impossible). Called by PrepareSectionFamily; public for tests.
 HullStatus FitUSection(const FineSectionsRecord& fine, MainSectionRecord& section, double exponent,
                        std::int32_t k);
+
+// A depth in the main section's fine points: the point above it and the
+// fraction of the way from there to the next point.
+struct MainSectionDepth {
+  std::int32_t point = 0;
+  double fraction = 0.0;
+};
+
+// Depth z in the main section, searched from fore station k's first point on
+// (from the keel for k = 20). The section-file writer uses it too.
+MainSectionDepth LocateMainSectionDepth(const FineSectionsRecord& fine, double z, std::int32_t k);
 
 }  // namespace morvenda

@@ -46,18 +46,19 @@ HullStatus PlaceStation(const SectionalAreaCurveRecord& areaCurve, StationTableR
     c0 = -(a + 1.0) * ((R * R) * R) * (1.0 - r);
     target = 0.0;
   }
-  const bool placed =
-      SolveCubicInBracket(x1, x2, stations.StationX(k), c3, c2, c1, c0, target, xacc);
-  return placed ? HullStatus::kSuccess : HullStatus::kStationPlacementFailed;
+  // Without a root the station stays at the last far end or iterate.
+  const CubicRoot root = SolveCubicInBracket(x1, x2, c3, c2, c1, c0, target, xacc);
+  stations.StationX(k) = root.x;
+  return root.found ? HullStatus::kSuccess : HullStatus::kStationPlacementFailed;
 }
 
 }  // namespace
 
-HullStatus PlaceStationsAndResiduals(const HullParametersRecord& hull,
-                                     const SectionalAreaCurveRecord& areaCurve,
-                                     StationTableRecord& stations,
-                                     StationBreadths& waterlineBreadth, double& awlResidual,
-                                     double& lcfResidual) {
+WaterplaneResiduals PlaceStationsAndResiduals(const HullParametersRecord& hull,
+                                              const SectionalAreaCurveRecord& areaCurve,
+                                              StationTableRecord& stations,
+                                              StationBreadths& waterlineBreadth) {
+  // A station is placed to a billionth of the waterline's length.
   const double xacc = 1e-9 * hull.Lwl;
   const double x0 = areaCurve.X0;
   const double xAft = areaCurve.XAft;
@@ -68,12 +69,12 @@ HullStatus PlaceStationsAndResiduals(const HullParametersRecord& hull,
   stationX(40) = x0;
   for (std::int32_t k = 21; k <= 39; ++k) {
     const HullStatus status = PlaceStation(areaCurve, stations, k, stationX(k - 1), x0, true, xacc);
-    if (status != HullStatus::kSuccess) return status;
+    if (status != HullStatus::kSuccess) return {.status = status};
   }
   for (std::int32_t k = 19; k >= 5; --k) {
     const HullStatus status =
         PlaceStation(areaCurve, stations, k, stationX(k + 1), xAft, false, xacc);
-    if (status != HullStatus::kSuccess) return status;
+    if (status != HullStatus::kSuccess) return {.status = status};
   }
 
   stationX(4) = xAft;
@@ -86,11 +87,12 @@ HullStatus PlaceStationsAndResiduals(const HullParametersRecord& hull,
     moment = moment + 0.5 * (stationX(k) + stationX(k + 1)) * strip;
   }
   // Both against the target volume, not the volume of the built stations.
-  awlResidual = awl / maths::Pow(2.0 * areaCurve.HalfVolume, 2.0 / 3.0) - hull.AwlCoef;
-  lcfResidual = (moment / awl - xAft - 0.5 * hull.Lwl - hull.LCF) / hull.Lwl;
+  WaterplaneResiduals residuals;
+  residuals.awl = awl / maths::Pow(2.0 * areaCurve.HalfVolume, 2.0 / 3.0) - hull.AwlCoef;
+  residuals.lcf = (moment / awl - xAft - 0.5 * hull.Lwl - hull.LCF) / hull.Lwl;
   // The fit decides on the residuals.
   CheckFloatingPoint();
-  return HullStatus::kSuccess;
+  return residuals;
 }
 
 }  // namespace morvenda

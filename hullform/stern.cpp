@@ -14,31 +14,28 @@ namespace {
 struct SternSpline {
   SplineVector x;
   SplineVector y;
-  SplineCoefficients c;
-  SplineShapes p;
+  SplineFit fit;
 };
 
 // A spline that cannot be fitted stops the stern with the fit's own code.
 HullStatus Fit(SternSpline& spline) {
-  std::int32_t fit = kSplineFitOk;
-  FitRationalSpline(5, spline.x, spline.y, spline.c, spline.p, fit);
-  switch (fit) {
-    case kSplineNotIncreasing:
+  spline.fit = FitRationalSpline(5, spline.x, spline.y);
+  switch (spline.fit.status) {
+    case SplineFitStatus::kNotIncreasing:
       return HullStatus::kSternSplineNotIncreasing;
-    case kSplineCollinearTriple:
+    case SplineFitStatus::kCollinearTriple:
       return HullStatus::kSternSplineCollinearTriple;
-    case kSplinePassLimit:
+    case SplineFitStatus::kPassLimit:
       return HullStatus::kSternSplinePassLimit;
-    default:
-      return HullStatus::kSuccess;
+    case SplineFitStatus::kOk:
+      break;
   }
+  return HullStatus::kSuccess;
 }
 
-// Value and slope at xv, the interval search starting at the first interval.
-void Evaluate(const SternSpline& spline, double xv, double& value, double& slope) {
-  double curvature = 0.0;
-  std::int32_t jlo = 1;
-  EvaluateRationalSpline(5, spline.x, spline.c, spline.p, xv, value, slope, curvature, jlo);
+// The spline at xv, the interval search starting at the first interval.
+SplinePoint Evaluate(const SternSpline& spline, double xv) {
+  return EvaluateRationalSpline(5, spline.x, spline.fit, xv, 1);
 }
 
 }  // namespace
@@ -86,11 +83,9 @@ HullStatus BuildSternAndOverhangStations(const HullParametersRecord& hull,
   }
   HullStatus status = Fit(a);
   if (status != HullStatus::kSuccess) return status;
-  double value = 0.0;
-  double slope = 0.0;
-  Evaluate(a, 0.0, value, slope);
-  X(4) = value;
-  const double sA = slope;
+  const SplinePoint dwlEnd = Evaluate(a, 0.0);
+  X(4) = dwlEnd.y;
+  const double sA = dwlEnd.dy;
 
   // The automatic transom moves its knot Lo aft, onto the tangent of the
   // keel profile at the DWL, and fits again.
@@ -101,8 +96,7 @@ HullStatus BuildSternAndOverhangStations(const HullParametersRecord& hull,
     a.y(1) = xt;
     status = Fit(a);
     if (status != HullStatus::kSuccess) return status;
-    Evaluate(a, 0.0, value, slope);
-    X(4) = value;
+    X(4) = Evaluate(a, 0.0).y;
   }
 
   // Spline B: the keel depth as a function of x, through the transom knot and
@@ -128,14 +122,12 @@ HullStatus BuildSternAndOverhangStations(const HullParametersRecord& hull,
   }
   status = Fit(c);
   if (status != HullStatus::kSuccess) return status;
-  Evaluate(c, X(5), value, slope);
-  const double r = slope / sectionY(20, 20);
+  const double r = Evaluate(c, X(5)).dy / sectionY(20, 20);
 
   // Overhang stations in quarter steps of the overhang aft of station 4.
   for (std::int32_t k = 4; k >= 0; --k) {
     X(k) = (k - 4) * (0.25 * Lo) + X(4);
-    double z0 = 0.0;
-    Evaluate(b, X(k), z0, slope);
+    const double z0 = Evaluate(b, X(k)).y;
     offsets.SectionZ(0, k) = z0;
     SS(k) = (H + z0) / (T + H);
     stations.SectionScaleSq(k) = SS(k) * SS(k);

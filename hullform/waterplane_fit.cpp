@@ -25,32 +25,35 @@ void SetWaterplaneFitEntry(const SectionFamilyRecords& records, WaterplaneFitRec
   records.integrals.FineArea(0, 20) = 0.0;
 }
 
-HullStatus FitWaterplane(const SectionFamilyRecords& records, WaterplaneFitRecord& fit,
-                         bool& waterplaneNoMatch) {
-  waterplaneNoMatch = false;
+WaterplaneSolverSummary FitWaterplane(const SectionFamilyRecords& records,
+                                      WaterplaneFitRecord& fit) {
   SetWaterplaneFitEntry(records, fit);
   // What no trial changes, built once for all of them.
   SectionFamilyParts family;
-  HullStatus status = PrepareSectionFamily(records, family);
-  if (status != HullStatus::kSuccess) return status;
+  const HullStatus status = PrepareSectionFamily(records, family);
+  if (status != HullStatus::kSuccess) return {.status = status};
   WaterplaneProblem problem;
-  problem.evaluate = [&records, &family, &fit](const SolverVector& params,
-                                               SolverVector& residuals) {
+  problem.evaluate = [&records, &family, &fit](const SolverVector& params) {
     fit.WaterplaneParam1 = params(1);
     fit.WaterplaneParam2 = params(2);
-    return EvaluateSectionTrial(records, family, fit.WaterplaneParam1, fit.WaterplaneParam2,
-                                residuals(1), residuals(2), fit.WaterlineBreadth);
+    const WaterplaneResiduals trial = EvaluateSectionTrial(
+        records, family, fit.WaterplaneParam1, fit.WaterplaneParam2, fit.WaterlineBreadth);
+    WaterplaneTrial result;
+    result.status = trial.status;
+    result.residuals(1) = trial.awl;
+    result.residuals(2) = trial.lcf;
+    return result;
   };
   problem.scale(1) = fit.WaterplaneScale1;
   problem.scale(2) = fit.WaterplaneScale2;
   problem.residuals(1) = fit.AwlResidual;
   problem.residuals(2) = fit.LcfResidual;
-  status = SolveWaterplane(problem, waterplaneNoMatch);
+  const WaterplaneSolverSummary summary = SolveWaterplane(problem);
   fit.AwlResidual = problem.residuals(1);
   fit.LcfResidual = problem.residuals(2);
   // The fore stations' points of the last trial.
   BuildForeStationPoints(records, family, fit.WaterplaneParam1, fit.WaterlineBreadth);
-  return status;
+  return summary;
 }
 
 }  // namespace morvenda

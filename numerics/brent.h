@@ -13,9 +13,9 @@
 namespace morvenda {
 
 enum class BrentOutcome {
-  kConverged,       // root holds b
+  kConverged,       // b is the root
   kNoBracket,       // f(x1) and f(x2) have the same strict sign
-  kIterationLimit,  // itmax iterations without convergence
+  kIterationLimit,  // iterationLimit iterations without convergence
 };
 
 // An optional second upper end: tried once, before the bracket test, when
@@ -25,11 +25,31 @@ struct BrentWidening {
   double upper = 0.0;
 };
 
-// Root of f between x1 and x2. The tolerance of each step is
-// 2 eps |b| + tol/2. The objective is called with one double and returns one.
+// What a caller asks of a search.
+struct BrentOptions {
+  // Absolute tolerance: the search stops when the bracket's half width is
+  // within 2 eps |b| + tolerance / 2 of the best point b.
+  double tolerance = 0.0;
+  // Relative tolerance of each step, as a round-off unit (RoundoffEps).
+  double eps = 0.0;
+  // Iterations before the search stops with kIterationLimit.
+  std::int32_t iterationLimit = 0;
+  BrentWidening widening;
+};
+
+// Where a search ended: the best point b and how it got there.
+struct BrentRoot {
+  double x = 0.0;
+  BrentOutcome outcome = BrentOutcome::kConverged;
+};
+
+// Root of f between x1 and x2. The objective is called with one double and
+// returns one.
 template <typename Objective>
-BrentOutcome FindRootByBrent(Objective&& f, double x1, double x2, const BrentWidening& widening,
-                             double tol, double eps, std::int32_t itmax, double& root) {
+BrentRoot FindRootByBrent(Objective&& f, double x1, double x2, const BrentOptions& options) {
+  const BrentWidening& widening = options.widening;
+  const double tol = options.tolerance;
+  const double eps = options.eps;
   double a = x1;
   double b = x2;
   double fa = f(a);
@@ -38,15 +58,12 @@ BrentOutcome FindRootByBrent(Objective&& f, double x1, double x2, const BrentWid
     b = widening.upper;
     fb = f(b);
   }
-  if (fa * fb > 0.0) {
-    root = b;
-    return BrentOutcome::kNoBracket;
-  }
+  if (fa * fb > 0.0) return {b, BrentOutcome::kNoBracket};
   double c = b;
   double fc = fb;
   double d = 0.0;
   double e = 0.0;
-  for (std::int32_t iter = 1; iter <= itmax; ++iter) {
+  for (std::int32_t iter = 1; iter <= options.iterationLimit; ++iter) {
     if ((fb > 0.0 && fc > 0.0) || (fb < 0.0 && fc < 0.0)) {
       c = a;
       fc = fa;
@@ -63,10 +80,7 @@ BrentOutcome FindRootByBrent(Objective&& f, double x1, double x2, const BrentWid
     }
     const double tol1 = 2.0 * eps * std::fabs(b) + 0.5 * tol;
     const double xm = 0.5 * (c - b);
-    if (std::fabs(xm) <= tol1 || fb == 0.0) {
-      root = b;
-      return BrentOutcome::kConverged;
-    }
+    if (std::fabs(xm) <= tol1 || fb == 0.0) return {b, BrentOutcome::kConverged};
     if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
       const double s = fb / fa;
       double p;
@@ -106,8 +120,7 @@ BrentOutcome FindRootByBrent(Objective&& f, double x1, double x2, const BrentWid
     }
     fb = f(b);
   }
-  root = b;
-  return BrentOutcome::kIterationLimit;
+  return {b, BrentOutcome::kIterationLimit};
 }
 
 // The status a search leaves: 0 when it converged, 1 without a bracket, and

@@ -11,14 +11,18 @@
 
 namespace morvenda {
 
-void FactorQr(QrMatrix& a, QrVector& c, QrVector& d, bool& singular, std::int32_t n) {
-  singular = false;
+HouseholderQr FactorQr(const QrMatrix& matrix, std::int32_t n) {
+  HouseholderQr qr;
+  qr.a = matrix;
+  QrMatrix& a = qr.a;
+  QrVector& c = qr.c;
+  QrVector& d = qr.d;
   for (std::int32_t k = 1; k <= n - 1; ++k) {
     double scale = 0.0;
     for (std::int32_t i = k; i <= n; ++i) scale = std::max(scale, std::fabs(a(i, k)));
     if (scale == 0.0) {
       // A vanishing column: no reflection for it.
-      singular = true;
+      qr.singular = true;
       c(k) = 0.0;
       d(k) = 0.0;
       continue;
@@ -39,11 +43,17 @@ void FactorQr(QrMatrix& a, QrVector& c, QrVector& d, bool& singular, std::int32_
     }
   }
   d(n) = a(n, n);
-  if (d(n) == 0.0) singular = true;
+  if (d(n) == 0.0) qr.singular = true;
+  return qr;
 }
 
-void FormQrFactors(const QrMatrix& a, const QrVector& c, const QrVector& d, QrMatrix& r,
-                   QrMatrix& qt, std::int32_t n) {
+QrFactors FormQrFactors(const HouseholderQr& qr, std::int32_t n) {
+  const QrMatrix& a = qr.a;
+  const QrVector& c = qr.c;
+  const QrVector& d = qr.d;
+  QrFactors factors;
+  QrMatrix& r = factors.r;
+  QrMatrix& qt = factors.qt;
   for (std::int32_t i = 1; i <= n; ++i) {
     for (std::int32_t j = 1; j <= n; ++j) qt(i, j) = 0.0;
     qt(i, i) = 1.0;
@@ -62,6 +72,7 @@ void FormQrFactors(const QrMatrix& a, const QrVector& c, const QrVector& d, QrMa
     for (std::int32_t j = 1; j < i; ++j) r(i, j) = 0.0;
     for (std::int32_t j = i + 1; j <= n; ++j) r(i, j) = a(i, j);
   }
+  return factors;
 }
 
 void UpdateQrFactors(QrMatrix& r, QrMatrix& qt, QrVector& u, const QrVector& v, std::int32_t n) {

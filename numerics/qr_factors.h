@@ -16,15 +16,26 @@ inline constexpr int kMaxQrOrder = 5;
 using QrMatrix = IndexedArray2<double, 1, kMaxQrOrder, 1, kMaxQrOrder>;  // (row, column)
 using QrVector = IndexedArray<double, 1, kMaxQrOrder>;
 
-// Householder decomposition of A in place: the Householder vectors in and
-// below the diagonal, R above it; d is the diagonal of R, c the scalars of
-// the reflections. singular is set when a column vanishes or d(n) = 0.
-void FactorQr(QrMatrix& a, QrVector& c, QrVector& d, bool& singular, std::int32_t n);
+// The Householder decomposition of a matrix A: the Householder vectors in
+// and below the diagonal of `a`, R above it; d the diagonal of R, c the
+// scalars of the reflections. singular when a column vanishes or d(n) = 0.
+struct HouseholderQr {
+  QrMatrix a;
+  QrVector c;
+  QrVector d;
+  bool singular = false;
+};
+HouseholderQr FactorQr(const QrMatrix& a, std::int32_t n);
 
-// Forms Q^T from the reflections that FactorQr left in A and c, and R from d
-// (diagonal) and the upper triangle of A, with zeros below the diagonal.
-void FormQrFactors(const QrMatrix& a, const QrVector& c, const QrVector& d, QrMatrix& r,
-                   QrMatrix& qt, std::int32_t n);
+// The factors of J = (Q^T)^T R.
+struct QrFactors {
+  QrMatrix r;   // upper triangular, zeros below the diagonal
+  QrMatrix qt;  // Q^T, orthogonal
+};
+
+// Forms Q^T from the reflections of a decomposition, and R from its d
+// (diagonal) and the upper triangle of its a.
+QrFactors FormQrFactors(const HouseholderQr& qr, std::int32_t n);
 
 // Replaces the factors of J = (Q^T)^T R by those of J + (Q^T)^T u v^T;
 // u is overwritten.

@@ -26,8 +26,7 @@ constexpr int kLastRaisingPass = 500;
 // C(1,i) lower, C(2,i) diagonal, C(4,i) upper, C(3,i) the eliminated right
 // side and then the second derivative M_i. The final step overwrites columns
 // 1..N-1 with the coefficients; column N keeps row N (0, 1, M_N = 0, 0).
-void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector& y,
-                       SplineCoefficients& c, SplineShapes& p, std::int32_t& status) {
+SplineFit FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector& y) {
   // The work space below has room for kMaxSplinePoints; a caller outside
   // 2..46 is in error (checked in debug builds only).
   assert(n >= 2 && n <= kMaxSplinePoints);
@@ -36,8 +35,11 @@ void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector
   SplineVector d;  // right-hand sides D(1..N)
   SplineVector g;  // elimination factors, then next pass's shape parameters
 
+  SplineFit fit;
+  SplineCoefficients& c = fit.coefficients;
+  SplineShapes& p = fit.shapes;
+
   // Interval lengths; every interval is tested before anything is written.
-  status = kSplineFitOk;
   bool increasing = true;
   for (int i = 1; i <= n - 1; ++i) {
     h(i) = x(i + 1) - x(i);
@@ -47,8 +49,8 @@ void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector
   }
   CheckFloatingPoint();
   if (!increasing) {
-    status = kSplineNotIncreasing;
-    return;
+    fit.status = SplineFitStatus::kNotIncreasing;
+    return fit;
   }
 
   // Twice the change of slope at every interior point.
@@ -58,7 +60,7 @@ void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector
     d(i) = 2.0 * ((y(i + 1) - y(i)) / h(i) - (y(i) - y(i - 1)) / h(i - 1));
     if (d(i) == 0.0) {
       CheckFloatingPoint();
-      status = kSplineCollinearTriple;
+      fit.status = SplineFitStatus::kCollinearTriple;
     }
   }
 
@@ -110,7 +112,7 @@ void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector
 
     if (pass > kLastRaisingPass) {
       CheckFloatingPoint();
-      status = kSplinePassLimit;
+      fit.status = SplineFitStatus::kPassLimit;
       break;
     }
     if (!marked) {
@@ -129,16 +131,18 @@ void FitRationalSpline(std::int32_t n, const SplineVector& x, const SplineVector
     c(1, i) = y(i) - c(3, i);
     c(2, i) = y(i + 1) - c(4, i);
   }
+  return fit;
 }
 
 // Near a pole of an extrapolated interval with p > 0 (p*t + 1 = 0 or
 // p*u + 1 = 0, far outside the points) the values grow without bound; an
 // exact zero divisor is left to the floating-point trap of the run.
-void EvaluateRationalSpline(std::int32_t n, const SplineVector& x, const SplineCoefficients& c,
-                            const SplineShapes& p, double xv, double& y, double& dy, double& d2y,
-                            std::int32_t& jlo_hint) {
+SplinePoint EvaluateRationalSpline(std::int32_t n, const SplineVector& x, const SplineFit& fit,
+                                   double xv, std::int32_t hint) {
   assert(n >= 2 && n <= kMaxSplinePoints);
-  assert(jlo_hint >= 1 && jlo_hint <= n);
+  assert(hint >= 1 && hint <= n);
+  const SplineCoefficients& c = fit.coefficients;
+  const SplineShapes& p = fit.shapes;
 
   const bool ascending = x(n) > x(1);
   const auto beyond = [&](int i) { return (xv >= x(i)) == ascending; };
@@ -147,8 +151,8 @@ void EvaluateRationalSpline(std::int32_t n, const SplineVector& x, const SplineC
   int jlo = 0;
   int jhi = 0;
   int step = 1;
-  if (beyond(jlo_hint)) {
-    jlo = jlo_hint;
+  if (beyond(hint)) {
+    jlo = hint;
     jhi = jlo + 1;
     for (;;) {
       if (jhi > n) {
@@ -163,7 +167,7 @@ void EvaluateRationalSpline(std::int32_t n, const SplineVector& x, const SplineC
       jhi = jlo + step;
     }
   } else {
-    jhi = jlo_hint;
+    jhi = hint;
     jlo = jhi - 1;
     for (;;) {
       if (jlo < 1) {
@@ -191,7 +195,8 @@ void EvaluateRationalSpline(std::int32_t n, const SplineVector& x, const SplineC
 
   // Outside the points the end interval extrapolates.
   const int j = std::min(std::max(jlo, 1), n - 1);
-  jlo_hint = j;
+  SplinePoint point;
+  point.interval = j;
 
   const double h = x(j + 1) - x(j);
   const double t = (xv - x(j)) / h;
@@ -202,18 +207,22 @@ void EvaluateRationalSpline(std::int32_t n, const SplineVector& x, const SplineC
   const double c3 = c(3, j);
   const double c4 = c(4, j);
 
-  y = c2 * t + c1 * u + c3 * ((u * u) * u) / (pj * t + 1.0) + c4 * ((t * t) * t) / (pj * u + 1.0);
-  dy = (c2 - c1 -
-        c4 * (t * t) * (2.0 * pj * t - 3.0 * (pj + 1.0)) / ((pj * u + 1.0) * (pj * u + 1.0)) +
-        c3 * (u * u) * (2.0 * pj * u - 3.0 * (pj + 1.0)) / ((pj * t + 1.0) * (pj * t + 1.0))) /
-       h;
-  d2y = (c4 * t *
-             (6.0 * ((pj + 1.0) * (pj + 1.0) - (pj + 1.0) * pj * t) + 2.0 * (pj * pj) * (t * t)) /
-             (((pj * u + 1.0) * (pj * u + 1.0)) * (pj * u + 1.0)) +
-         c3 * u *
-             (6.0 * ((pj + 1.0) * (pj + 1.0) - (pj + 1.0) * pj * u) + 2.0 * (pj * pj) * (u * u)) /
-             (((pj * t + 1.0) * (pj * t + 1.0)) * (pj * t + 1.0))) /
-        (h * h);
+  point.y =
+      c2 * t + c1 * u + c3 * ((u * u) * u) / (pj * t + 1.0) + c4 * ((t * t) * t) / (pj * u + 1.0);
+  point.dy =
+      (c2 - c1 -
+       c4 * (t * t) * (2.0 * pj * t - 3.0 * (pj + 1.0)) / ((pj * u + 1.0) * (pj * u + 1.0)) +
+       c3 * (u * u) * (2.0 * pj * u - 3.0 * (pj + 1.0)) / ((pj * t + 1.0) * (pj * t + 1.0))) /
+      h;
+  point.d2y =
+      (c4 * t *
+           (6.0 * ((pj + 1.0) * (pj + 1.0) - (pj + 1.0) * pj * t) + 2.0 * (pj * pj) * (t * t)) /
+           (((pj * u + 1.0) * (pj * u + 1.0)) * (pj * u + 1.0)) +
+       c3 * u *
+           (6.0 * ((pj + 1.0) * (pj + 1.0) - (pj + 1.0) * pj * u) + 2.0 * (pj * pj) * (u * u)) /
+           (((pj * t + 1.0) * (pj * t + 1.0)) * (pj * t + 1.0))) /
+      (h * h);
+  return point;
 }
 
 }  // namespace morvenda

@@ -18,11 +18,26 @@ namespace morvenda {
 namespace {
 
 constexpr std::int32_t kOrder = 2;
+// Passes (a fresh Jacobian or an update, then a line search) before the
+// solve stops with status 12.
 constexpr std::int32_t kPassLimit = 2000;
+// Forward-difference step of an unknown, relative to it (absolute at 0).
 constexpr double kDifferenceStep = 1e-7;
+// Longest Newton step in the scaled unknowns; a longer one is cut to it.
 constexpr double kMaxStep = 30.0;
+// Shortens the step while it would take a parameter across its bound.
 constexpr double kBoundShrink = 0.7;
+// Sufficient decrease: a trial is taken when its merit value lies below the
+// start's by at least this fraction of the slope times the factor.
 constexpr double kSufficientDecrease = 1e-4;
+// Smallest factor, in round-off units over the larger relative step: below
+// it the search gives up.
+constexpr double kMinStepRoundoffs = 100.0;
+// Each backtrack takes the factor to at least a tenth and, from the second
+// on, at most half of the last one.
+constexpr double kBacktrackFloor = 0.1;
+constexpr double kBacktrackCeiling = 0.5;
+// The residuals of a trial whose section family cannot be built.
 constexpr double kFailedTrialResidual = 1e10;
 
 // Evaluates at the parameters of the scaled unknowns x.
@@ -30,7 +45,9 @@ HullStatus EvaluateWaterplaneAt(WaterplaneProblem& problem, const SolverVector& 
   SolverVector params;
   params(1) = x(1) * problem.scale(1);
   params(2) = x(2) * problem.scale(2);
-  return problem.evaluate(params, problem.residuals);
+  const WaterplaneTrial trial = problem.evaluate(params);
+  if (trial.status == HullStatus::kSuccess) problem.residuals = trial.residuals;
+  return trial.status;
 }
 
 double Merit(const SolverVector& F) { return 0.5 * (F(1) * F(1) + F(2) * F(2)); }
@@ -58,7 +75,9 @@ HullStatus FormDifferenceJacobian(WaterplaneProblem& problem, SolverVector& x,
 // Broyden's rank-one update of the factors for the step from xold to x.
 // Returns false when a diagonal element of R comes out exactly 0.
 bool UpdateBroydenFactors(const SolverVector& x, const SolverVector& xold, const SolverVector& F,
-                          const SolverVector& Fold, QrMatrix& r, QrMatrix& qt) {
+                          const SolverVector& Fold, QrFactors& factors) {
+  QrMatrix& r = factors.r;
+  QrMatrix& qt = factors.qt;
   const double eps = kRoundoffEps;
   QrVector s;
   QrVector t;
@@ -90,10 +109,11 @@ bool UpdateBroydenFactors(const SolverVector& x, const SolverVector& xold, const
 }  // namespace
 
 WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneProblem& problem, const SolverVector& xold,
-                                             double fold, const SolverVector& g, SolverVector& p,
-                                             SolverVector& x, SolverVector& F, double& f,
-                                             bool& waterplaneNoMatch) {
+                                             double fold, const SolverVector& g, SolverVector p) {
   WaterplaneSearchOutcome outcome;
+  SolverVector& x = outcome.x;
+  SolverVector& F = outcome.F;
+  double& f = outcome.f;
   const double scale1 = problem.scale(1);
   const double scale2 = problem.scale(2);
 
@@ -112,17 +132,16 @@ WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneProblem& problem, const S
   }
   p(1) = lambdaB * p(1);
   p(2) = lambdaB * p(2);
+  outcome.p = p;
 
   const double slope = g(1) * p(1) + g(2) * p(2);
   CheckFloatingPoint();
   if (slope >= 0.0) {
     // Uphill: no trial at all.
-    waterplaneNoMatch = true;
     outcome.stopped = true;
     return outcome;
   }
-  waterplaneNoMatch = false;
-  const double lambdaMin = 100.0 * kRoundoffEps /
+  const double lambdaMin = kMinStepRoundoffs * kRoundoffEps /
                            std::max(std::fabs(p(1)) / std::max(std::fabs(xold(1)), 1.0),
                                     std::fabs(p(2)) / std::max(std::fabs(xold(2)), 1.0));
   double lambda = 1.0;
@@ -145,7 +164,6 @@ WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneProblem& problem, const S
     if (lambda < lambdaMin) {
       x(1) = xold(1);
       x(2) = xold(2);
-      waterplaneNoMatch = true;
       outcome.stopped = true;
       return outcome;
     }
@@ -153,10 +171,12 @@ WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneProblem& problem, const S
 
     double lambdaT = 0.0;
     if (lambda == 1.0) {
-      // Quadratic model on the first backtrack.
+      // First backtrack: the minimum of the parabola in lambda with the merit
+      // value and slope of the start and the merit value of the full step.
       lambdaT = -slope / (2.0 * (f - fold - slope));
     } else {
-      // Cubic model through the last two trials.
+      // Later ones: the minimum of the cubic in lambda with the start's value
+      // and slope through the last two trials.
       const double r1 = f - fold - lambda * slope;
       const double r2 = f2 - fold - lambda2 * slope;
       const double a = (r1 / (lambda * lambda) - r2 / (lambda2 * lambda2)) / (lambda - lambda2);
@@ -167,28 +187,30 @@ WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneProblem& problem, const S
       } else {
         const double D = b * b - 3.0 * a * slope;
         if (D < 0.0) {
-          lambdaT = 0.5 * lambda;
+          lambdaT = kBacktrackCeiling * lambda;
         } else if (b > 0.0) {
           lambdaT = -slope / (b + maths::Sqrt(D));
         } else {
           lambdaT = (maths::Sqrt(D) - b) / (3.0 * a);
         }
       }
-      lambdaT = std::min(lambdaT, 0.5 * lambda);
+      lambdaT = std::min(lambdaT, kBacktrackCeiling * lambda);
     }
     lambda2 = lambda;
     f2 = f;
-    lambda = std::max(lambdaT, 0.1 * lambda);
+    lambda = std::max(lambdaT, kBacktrackFloor * lambda);
   }
 }
 
-HullStatus SolveWaterplane(WaterplaneProblem& problem, bool& waterplaneNoMatch) {
-  waterplaneNoMatch = false;
+WaterplaneSolverSummary SolveWaterplane(WaterplaneProblem& problem) {
+  WaterplaneSolverSummary summary;
+  bool& noMatch = summary.noMatch;
+  HullStatus& status = summary.status;
   SolverVector x;
   x(1) = 1.0;
   x(2) = 1.0;
-  HullStatus status = EvaluateWaterplaneAt(problem, x);
-  if (status != HullStatus::kSuccess) return status;
+  status = EvaluateWaterplaneAt(problem, x);
+  if (status != HullStatus::kSuccess) return summary;
 
   SolverVector F = problem.residuals;
   double f = Merit(F);
@@ -199,24 +221,26 @@ HullStatus SolveWaterplane(WaterplaneProblem& problem, bool& waterplaneNoMatch) 
     double fold = 0.0;
     SolverVector g;
     SolverVector p;
-    QrMatrix r;
-    QrMatrix qt;
+    QrFactors factors;
+    const QrMatrix& r = factors.r;
+    const QrMatrix& qt = factors.qt;
     bool restart = true;
     bool solved = false;
     for (std::int32_t pass = 1; pass <= kPassLimit && !solved; ++pass) {
       if (restart) {
         QrMatrix jacobian;
         status = FormDifferenceJacobian(problem, x, F, jacobian);
-        if (status != HullStatus::kSuccess) return status;
-        QrVector c;
-        QrVector d;
-        bool singular = false;
-        FactorQr(jacobian, c, d, singular, kOrder);
+        if (status != HullStatus::kSuccess) return summary;
+        const HouseholderQr qr = FactorQr(jacobian, kOrder);
         CheckFloatingPoint();
-        if (singular) return HullStatus::kWaterplaneSingularJacobian;
-        FormQrFactors(jacobian, c, d, r, qt, kOrder);
-      } else if (!UpdateBroydenFactors(x, xold, F, Fold, r, qt)) {
-        return HullStatus::kWaterplaneZeroDiagonal;
+        if (qr.singular) {
+          status = HullStatus::kWaterplaneSingularJacobian;
+          return summary;
+        }
+        factors = FormQrFactors(qr, kOrder);
+      } else if (!UpdateBroydenFactors(x, xold, F, Fold, factors)) {
+        status = HullStatus::kWaterplaneZeroDiagonal;
+        return summary;
       }
 
       // Newton step on the factors, and the gradient of the merit value.
@@ -230,12 +254,17 @@ HullStatus SolveWaterplane(WaterplaneProblem& problem, bool& waterplaneNoMatch) 
       p(2) = -q2 / r(2, 2);
       p(1) = (-q1 - r(1, 2) * p(2)) / r(1, 1);
 
-      const WaterplaneSearchOutcome search =
-          SearchWaterplaneStep(problem, xold, fold, g, p, x, F, f, waterplaneNoMatch);
+      const WaterplaneSearchOutcome search = SearchWaterplaneStep(problem, xold, fold, g, p);
+      if (search.evaluated) {
+        x = search.x;
+        F = search.F;
+        f = search.f;
+      }
+      noMatch = search.stopped;
 
       CheckFloatingPoint();
       if (search.evaluated && LargestResidual(F) < kWaterplaneMatchTolerance) {
-        waterplaneNoMatch = false;
+        noMatch = false;
         solved = true;
       } else if (search.stopped) {
         if (restart) {
@@ -258,18 +287,22 @@ HullStatus SolveWaterplane(WaterplaneProblem& problem, bool& waterplaneNoMatch) 
           test = std::max(test, std::fabs(x(i) - xold(i)) / std::max(std::fabs(x(i)), 1.0));
         }
         if (test < kWaterplaneStepTolerance) {
-          waterplaneNoMatch = true;  // the step vanished
+          noMatch = true;  // the step vanished
           solved = true;
         } else {
           restart = false;
         }
       }
     }
-    if (!solved) return HullStatus::kWaterplaneIterationLimit;
+    if (!solved) {
+      status = HullStatus::kWaterplaneIterationLimit;
+      return summary;
+    }
   }
 
   // The last evaluation is the solution's.
-  return EvaluateWaterplaneAt(problem, x);
+  status = EvaluateWaterplaneAt(problem, x);
+  return summary;
 }
 
 }  // namespace morvenda

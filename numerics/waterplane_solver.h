@@ -18,24 +18,31 @@ namespace morvenda {
 
 using SolverVector = IndexedArray<double, 1, 2>;
 
-// The solver's tests, in units of the scaled unknowns: the larger residual
-// against the match tolerance after a line search and against a hundredth
-// of it at the start point; the relative step against the step tolerance;
-// the gradient, when a search stalls after an update, against the geometric
-// mean of the match and step tolerances.
+// The solver's tests, in units of the scaled unknowns.
+// A match: the larger residual below this after a line search.
 inline constexpr double kWaterplaneMatchTolerance = 1e-8;
+// At the start point a hundredth of it: the start is the solution as it is.
 inline constexpr double kWaterplaneStartTolerance = 0.01 * kWaterplaneMatchTolerance;
+// A vanished step: the larger relative change of an unknown below this ends
+// the solve without a match.
 inline constexpr double kWaterplaneStepTolerance = 10.0 * kRoundoffEps;
+// Spurious convergence: when a search stalls after an update, a relative
+// gradient below this (the geometric mean of the two above) ends the solve.
 inline const double kWaterplaneGradientTolerance =
     std::sqrt(kWaterplaneMatchTolerance * kWaterplaneStepTolerance);
 static_assert(kWaterplaneStartTolerance == 1e-10);
 static_assert(kWaterplaneStepTolerance == 8.881784197001252e-15);
 
-// One evaluation at the two waterplane parameters: on success the status 0
-// and the residuals of the area coefficient and of the centre of flotation
-// in residuals; on failure another status and residuals as they were.
-using WaterplaneEvaluation =
-    std::function<HullStatus(const SolverVector& params, SolverVector& residuals)>;
+// What one evaluation gives: status 0 with the residuals of the area
+// coefficient and of the centre of flotation, or another status (the
+// residuals then mean nothing).
+struct WaterplaneTrial {
+  HullStatus status = HullStatus::kSuccess;
+  SolverVector residuals;
+};
+
+// One evaluation at the two waterplane parameters.
+using WaterplaneEvaluation = std::function<WaterplaneTrial(const SolverVector& params)>;
 
 // What the solver works on: the evaluation, the scales of the two unknowns
 // (the parameters are x1 * scale(1) and x2 * scale(2)), and the residuals as
@@ -47,25 +54,31 @@ struct WaterplaneProblem {
   SolverVector residuals;
 };
 
-// The whole solver from the start point (1, 1): status 0, 12, 14, 15 or an
-// evaluation's own; waterplaneNoMatch is set when it stopped without a
-// match. It ends with one more evaluation at its solution.
-HullStatus SolveWaterplane(WaterplaneProblem& problem, bool& waterplaneNoMatch);
+// How a solve ended.
+struct WaterplaneSolverSummary {
+  HullStatus status = HullStatus::kSuccess;  // 0, 12, 14, 15 or an evaluation's own
+  bool noMatch = false;                      // it stopped without a match
+};
 
-// What one line search leaves besides x, F and f.
+// The whole solver from the start point (1, 1). It ends with one more
+// evaluation at its solution.
+WaterplaneSolverSummary SolveWaterplane(WaterplaneProblem& problem);
+
+// Where one line search ends.
 struct WaterplaneSearchOutcome {
-  bool stopped = false;    // no acceptable step (uphill direction or vanishing factor)
-  bool evaluated = false;  // at least one trial was evaluated
+  bool stopped = false;    // no acceptable step (uphill direction or vanishing factor): no match
+  bool evaluated = false;  // at least one trial was evaluated; x, F and f hold only then
+  SolverVector p;          // the step after the step limit and the bound keeping
+  SolverVector x;          // the point it ends on
+  SolverVector F;          // the residuals of its last trial
+  double f = 0.0;          // the merit value of its last trial
 };
 
 // One pass's line search, public for tests: the bounded backtracking line
 // search from xold along p (p is limited to length 30 and shortened by the
-// bound keeping in place). x, F and f are the point, residuals and merit
-// value it ends on; a trial that the evaluation rejects counts as residuals
+// bound keeping). A trial that the evaluation rejects counts as residuals
 // 1e10.
 WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneProblem& problem, const SolverVector& xold,
-                                             double fold, const SolverVector& g, SolverVector& p,
-                                             SolverVector& x, SolverVector& F, double& f,
-                                             bool& waterplaneNoMatch);
+                                             double fold, const SolverVector& g, SolverVector p);
 
 }  // namespace morvenda

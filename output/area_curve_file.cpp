@@ -8,7 +8,7 @@ namespace morvenda {
 
 void WriteSectionalAreaCurve(int unit, const StationTableRecord& stations,
                              std::string_view runTitle) {
-  WriteFreeForm(unit, {FixedWidthTitle(runTitle, 70), ","});
+  WriteFreeForm(unit, {FixedWidthTitle(runTitle, kRunTitleWidth), ","});
   WriteFreeForm(unit, {"Curve of sectional areas created with Morvenda", " - bow at X=0,"});
   WriteFreeForm(unit, {"  X  ,  AREA  ,"});
   // Distance aft of the fpp and the full area of both sides, bow first.

@@ -24,10 +24,6 @@ struct HullLines {
         stations(records.StationTable),
         offsets(records.SectionOffsets),
         fine(records.FineSections) {}
-  HullLines(const MainSectionRecord& section, const SectionalAreaCurveRecord& areaCurve,
-            const StationTableRecord& stations, const SectionOffsetsRecord& offsets,
-            const FineSectionsRecord& fine)
-      : section(section), areaCurve(areaCurve), stations(stations), offsets(offsets), fine(fine) {}
 
   const MainSectionRecord& section;           // SectionTcb, the heights' zero
   const SectionalAreaCurveRecord& areaCurve;  // X0 and XAft, the x origins

@@ -1,6 +1,7 @@
-// Offsets table: station 42 moved half-way towards station 41 with its
-// topsides extrapolated from stations 35..41, then the points of the export
-// walk; x forward of the aft end of the DWL, one bare (3F18.10) line a point.
+// Offsets table: station 42 as the step before the writer moved it
+// half-way towards station 41 with its topsides extrapolated from stations
+// 35..41, then the points of the export walk; x forward of the aft end of
+// the DWL, one bare (3F18.10) line a point.
 
 #include <cstdint>
 
@@ -27,10 +28,9 @@ class OffsetsPoints : public ExportWalkVisitor {
   int unit_;
 };
 
-// Moves station 42 and gives its topsides the half-breadths that stations
-// 35..41 extrapolate to, where those are positive. Returns the first point
-// to be written: the one below the first positive point, or 100.
-std::int32_t ReshapeStation42(StationTableRecord& stations, FineSectionsRecord& fine) {
+}  // namespace
+
+std::int32_t ReshapeStation42ForOffsets(StationTableRecord& stations, FineSectionsRecord& fine) {
   stations.StationX(42) = (stations.StationX(41) + stations.StationX(42)) * 0.5;
 
   SplineVector x;
@@ -40,20 +40,14 @@ std::int32_t ReshapeStation42(StationTableRecord& stations, FineSectionsRecord& 
   for (std::int32_t i = 101; i <= 150; ++i) {
     SplineVector y;
     for (std::int32_t k = 1; k <= kBowSplinePoints; ++k) y(k) = fine.FineY(i, 34 + k);
-    SplineCoefficients c;
-    SplineShapes p;
-    std::int32_t fitStatus = 0;
-    FitRationalSpline(kBowSplinePoints, x, y, c, p, fitStatus);
+    const SplineFit spline = FitRationalSpline(kBowSplinePoints, x, y);
     // Stations 35..41 out of order give no spline at all: station 42 then
     // keeps the half-breadths the bow gave it.
-    if (fitStatus == kSplineNotIncreasing) continue;
+    if (spline.status == SplineFitStatus::kNotIncreasing) continue;
 
-    double value = 0.0;
-    double slope = 0.0;
-    double curvature = 0.0;
-    std::int32_t jlo = kBowSplinePoints;
-    EvaluateRationalSpline(kBowSplinePoints, x, c, p, stations.StationX(42), value, slope,
-                           curvature, jlo);
+    const double value =
+        EvaluateRationalSpline(kBowSplinePoints, x, spline, stations.StationX(42), kBowSplinePoints)
+            .y;
     if (value > 0.0) {
       fine.FineY(i, 42) = value;
       if (found == kNoPointFound) found = i;
@@ -64,17 +58,10 @@ std::int32_t ReshapeStation42(StationTableRecord& stations, FineSectionsRecord& 
   return found == kNoPointFound ? 100 : found - 1;
 }
 
-}  // namespace
-
-void WriteOffsetsFile(int unit, const MainSectionRecord& section,
-                      const SectionalAreaCurveRecord& areaCurve,
-                      const SectionOffsetsRecord& offsets, StationTableRecord& stations,
-                      FineSectionsRecord& fine) {
-  const std::int32_t first = ReshapeStation42(stations, fine);
-
-  const HullLines lines(section, areaCurve, stations, offsets, fine);
+void WriteOffsetsFile(int unit, const HullLines& lines, std::int32_t station42FirstPoint) {
+  const FineSectionsRecord& fine = lines.fine;
   const double x42 = ExportX(lines, ExportOrigin::kAftEnd, 42);
-  for (std::int32_t i = first; i <= 150; ++i) {
+  for (std::int32_t i = station42FirstPoint; i <= 150; ++i) {
     WriteRecord(unit, kPointLayout,
                 {x42, fine.FineY(i, 42), ExportHeight(lines, fine.FineZ(i, 42))});
   }

@@ -11,7 +11,7 @@ namespace morvenda {
 void WriteMainReport(int unit, const HullParametersRecord& hull,
                      const SectionalAreaCurveRecord& areaCurve, const StationTableRecord& stations,
                      const SectionOffsetsRecord& offsets, const HydrostaticResultsRecord& results,
-                     std::string_view runTitle, int titleLength) {
+                     std::string_view runTitle) {
   const double lwlFaired = stations.StationX(40) - stations.StationX(4);
   const double lcbFromFpp = 0.5 * hull.Lwl - hull.LCB;
   const double lcfFromFpp = 0.5 * hull.Lwl - hull.LCF;
@@ -21,8 +21,7 @@ void WriteMainReport(int unit, const HullParametersRecord& hull,
   const double volume = 2.0 * areaCurve.HalfVolume;
 
   WriteFreeForm(unit, {});
-  const std::string title = FixedWidthTitle(runTitle, static_cast<std::size_t>(titleLength));
-  WriteFreeForm(unit, {title});
+  WriteFreeForm(unit, {FixedWidthTitle(runTitle, kRunTitleWidth)});
   WriteFreeForm(unit, {});
   WriteFreeForm(unit, {"Dimensions after fairing (units as Lwl on input):"});
   WriteRecord(unit, "(A7,F8.3,A22)", {"Lwl =", lwlFaired, " length of water line"});

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hullform/hull_form.h"
+#include "hullform/section_family.h"
 #include "output/export_walk.h"
 #include "output/fixed_width_title.h"
 #include "output/writers.h"
@@ -16,7 +16,6 @@ namespace morvenda {
 namespace {
 
 constexpr RecordLayout kNumberLayout{"(E16.10,A1,E16.10)"};
-constexpr std::size_t kTitleWidth = 70;
 constexpr double kZeroBreadthRatio = 1e-8;
 
 void BeginBlock(int unit, const HullLines& lines, int s) {
@@ -36,9 +35,7 @@ void WriteForeBlock(int unit, double bwl, const HullLines& lines, int s) {
   BeginBlock(unit, lines, s);
   for (int off = 0; off <= 100; off += 5) {
     const double z = h - (static_cast<double>(off) * h) / 100.0;
-    std::int32_t j = 0;
-    double f = 0.0;
-    LocateMainSectionDepth(fine, z, s, j, f);
+    const auto [j, f] = LocateMainSectionDepth(fine, z, s);
     double y = fine.FineY(j, s) + (fine.FineY(j + 1, s) - fine.FineY(j, s)) * f;
     if (y / bwl <= kZeroBreadthRatio) y = 0.0;
     WritePoint(unit, h - z, y);
@@ -61,9 +58,7 @@ void WriteAftBlock(int unit, const HullLines& lines, int s) {
     if (v >= h) {
       y = 0.0;  // below the main section's keel
     } else {
-      std::int32_t j = 0;
-      double f = 0.0;
-      LocateMainSectionDepth(fine, v, 20, j, f);
+      const auto [j, f] = LocateMainSectionDepth(fine, v, 20);
       y = stations.SectionScale(s) * stations.BreadthFactor(s) *
           (fine.FineY(j, 20) + (fine.FineY(j + 1, 20) - fine.FineY(j, 20)) * f);
     }
@@ -76,7 +71,8 @@ void WriteAftBlock(int unit, const HullLines& lines, int s) {
 
 void WriteSplOffFile(int unit, const HullParametersRecord& hull, const HullLines& lines,
                      std::string_view runTitle) {
-  WriteRecord(unit, "(A1,A70)", {"#", FixedWidthTitle(runTitle, kTitleWidth)});
+  static_assert(kRunTitleWidth == 70);
+  WriteRecord(unit, "(A1,A70)", {"#", FixedWidthTitle(runTitle, kRunTitleWidth)});
   WriteRecord(unit, "(A60)", {"#Hull sections created with Morvenda                        "});
   WriteRecord(unit, "(A1)", {"#"});
   WriteRecord(unit, "(A1)", {"3"});

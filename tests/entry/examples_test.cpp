@@ -183,8 +183,8 @@ TEST_P(ExampleCase, AreaCurveRunsFromTheBowToTheAftEndOfTheWaterline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundled, ExampleCase, ::testing::ValuesIn(kExamples),
-                         [](const ::testing::TestParamInfo<Example>& info) {
-                           return std::string("MV") + info.param.digits;
+                         [](const ::testing::TestParamInfo<Example>& row) {
+                           return std::string("MV") + row.param.digits;
                          });
 
 TEST(ExampleRhinoScript, HasCommentsStemStationCurvesAndClosingCommands) {

@@ -44,7 +44,12 @@ class InputFileTest : public ::testing::Test {
     OpenFile(kInputUnit, path_, FileUse::kRead);
   }
 
-  void Read() { ReadInputFile(hull_, title_, selector_); }
+  void Read() {
+    const CaseFile read = ReadInputFile();
+    hull_ = read.hull;
+    title_ = read.runTitle;
+    selector_ = read.exportSelector;
+  }
 
   HullParametersRecord hull_{};
   ScratchDir dir_{testing::SharedWithDeathTests{}};

@@ -167,9 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalMoment{"VirtualAlarm", SIGVTALRM, 8, 0, "console rhino"},
                       SignalMoment{"Profiling", SIGPROF, 8, 0, "console rhino"},
                       SignalMoment{"CpuLimit", SIGXCPU, 8, 0, "console rhino"}),
-    [](const ::testing::TestParamInfo<SignalMoment>& info) {
-      return std::string(info.param.name);
-    });
+    [](const ::testing::TestParamInfo<SignalMoment>& row) { return std::string(row.param.name); });
 
 TEST(SignalAtTheStart, ASignalWhileTheFirstConsoleLineIsSetUpEndsTheRunCleanly) {
   std::string why;
@@ -263,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(EachSignal, StalledOutput,
                                            StallCase{"Int", SIGINT, 0}, StallCase{"Hup", SIGHUP, 0},
                                            StallCase{"Quit", SIGQUIT, 0},
                                            StallCase{"TermThenInt", SIGTERM, SIGINT}),
-                         [](const ::testing::TestParamInfo<StallCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<StallCase>& row) {
+                           return std::string(row.param.name);
                          });
 
 // The console is a pipe that is full and nobody reads, as a terminal that
@@ -332,8 +330,8 @@ TEST_P(IgnoredAtTheStart, StaysIgnoredAndTheRunGoesOnToItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HangUpAndInterrupt, IgnoredAtTheStart, ::testing::Values(SIGHUP, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGHUP ? "Hup" : "Int");
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return std::string(row.param == SIGHUP ? "Hup" : "Int");
                          });
 
 }  // namespace

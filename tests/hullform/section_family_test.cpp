@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "hullform/hull_form.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "tests/support/case_hull.h"
@@ -35,11 +34,9 @@ TEST_P(MainSectionDepth, FindsThePointAboveAndTheFraction) {
   const auto r = MakeRunRecords();
   // Depths falling by 1/128 a point, from 150/128 at the keel to 0 at point 150.
   for (int i = 0; i <= 150; ++i) r->FineSections.FineZ(i, 20) = (150 - i) * 0.0078125;
-  int j = -1;
-  double f = -1.0;
-  LocateMainSectionDepth(r->FineSections, c.z, c.k, j, f);
-  EXPECT_EQ(j, c.j);
-  EXPECT_EQ(f, c.f);
+  const auto depth = LocateMainSectionDepth(r->FineSections, c.z, c.k);
+  EXPECT_EQ(depth.point, c.j);
+  EXPECT_EQ(depth.fraction, c.f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,8 +307,7 @@ TEST_P(SectionTrial, GivesTheBuiltStationsBreadthsAndAreasToTheBit) {
   WaterplaneFitRecord& fit = r.WaterplaneFit;
   const double trials[][2] = {{0.4, 0.25}, {0.1, -0.2}, {0.85, 0.6}, {-0.3, 1.5}};
   for (const auto& trial : trials) {
-    EvaluateSectionTrial(records, family, trial[0], trial[1], fit.AwlResidual, fit.LcfResidual,
-                         fit.WaterlineBreadth);
+    EvaluateSectionTrial(records, family, trial[0], trial[1], fit.WaterlineBreadth);
     const StationBreadths breadth = fit.WaterlineBreadth;
     const StationTableRecord table = r.StationTable;
     BuildForeStationPoints(records, family, trial[0], fit.WaterlineBreadth);

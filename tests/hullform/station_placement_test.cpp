@@ -11,67 +11,12 @@
 
 #include "model/records.h"
 #include "model/status.h"
-#include "numerics/bracketed_newton.h"
 #include "tests/support/test_support.h"
 
 namespace morvenda {
 namespace {
 
-// --- The cubic root finder ---------------------------------------------------
-
-struct CubicCase {
-  const char* name;
-  double x1;
-  double x2;
-  double c3;
-  double c2;
-  double c1;
-  double c0;
-  double target;
-  double root;  // expected
-  double tol;   // 0: exact
-  bool found;
-};
-
-void PrintTo(const CubicCase& c, std::ostream* os) { *os << c.name; }
-
-class CubicInBracket : public ::testing::TestWithParam<CubicCase> {};
-
-TEST_P(CubicInBracket, FindsTheRootOrGivesUp) {
-  const CubicCase& c = GetParam();
-  double root = -99.0;
-  EXPECT_EQ(SolveCubicInBracket(c.x1, c.x2, root, c.c3, c.c2, c.c1, c.c0, c.target, 1e-12),
-            c.found);
-  if (c.tol == 0.0) {
-    EXPECT_EQ(root, c.root);
-  } else {
-    EXPECT_NEAR(root, c.root, c.tol);
-  }
-}
-
-// A far end after its five widenings by 1.001.
-double Widened(double x2) {
-  for (int i = 0; i < 5; ++i) x2 = 1.001 * x2;
-  return x2;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CubicInBracket,
-    ::testing::Values(
-        // x^3 = 0.125 at the near end and at the far end.
-        CubicCase{"AtNearEnd", 0.5, 2.0, 1.0, 0.0, 0.0, 0.0, 0.125, 0.5, 0.0, true},
-        CubicCase{"AtFarEnd", 0.0, 0.5, 1.0, 0.0, 0.0, -0.125, 0.0, 0.5, 0.0, true},
-        // x^3 - x^2 + 2x = 0.3 in [0, 1].
-        CubicCase{"Inside", 0.0, 1.0, 1.0, -1.0, 2.0, 0.0, 0.3, 0.16085631869226008, 1e-12, true},
-        // Roots just beyond the far end, forward and aft.
-        CubicCase{"WidenedFore", 0.0, 1.0, 0.0, 0.0, 1.0, -1.002, 0.0, 1.002, 1e-12, true},
-        CubicCase{"WidenedAft", 0.0, -1.0, 0.0, 0.0, 1.0, 1.003, 0.0, -1.003, 1e-12, true},
-        // Beyond the fifth widening: the last far end tried.
-        CubicCase{"NoBracketFore", 0.0, 1.0, 0.0, 0.0, 1.0, -1.006, 0.0, Widened(1.0), 0.0, false},
-        CubicCase{"NoBracketAft", 0.0, -1.0, 0.0, 0.0, 1.0, 1.006, 0.0, Widened(-1.0), 0.0, false}),
-    testing::RowName());
-
-// --- Placement on the area curves and the residuals -------------------------
+using testing::Widened;
 
 constexpr double kLwl = 10.0;
 constexpr double kX0 = 5.5;
@@ -116,18 +61,16 @@ RunRecordsPointer AreaCurveRecords(bool fullForm) {
   return r;
 }
 
-HullStatus Place(RunRecords& r, double& awl, double& lcf) {
+WaterplaneResiduals Place(RunRecords& r) {
   return PlaceStationsAndResiduals(r.HullParameters, r.SectionalAreaCurve, r.StationTable,
-                                   r.WaterplaneFit.WaterlineBreadth, awl, lcf);
+                                   r.WaterplaneFit.WaterlineBreadth);
 }
 
 class Placement : public ::testing::TestWithParam<bool> {};
 
 TEST_P(Placement, PutsEachStationWhereTheCurveHasItsArea) {
   const auto r = AreaCurveRecords(GetParam());
-  double awl = 0.0;
-  double lcf = 0.0;
-  const HullStatus status = Place(*r, awl, lcf);
+  const auto [status, awl, lcf] = Place(*r);
   EXPECT_EQ(status, HullStatus::kSuccess);
   EXPECT_EQ(r->StationTable.StationX(20), 0.0);
   EXPECT_EQ(r->StationTable.StationX(40), kX0);
@@ -141,9 +84,7 @@ TEST_P(Placement, PutsEachStationWhereTheCurveHasItsArea) {
 TEST_P(Placement, StationWithTheMaximumAreaLandsOnItsNeighbour) {
   const auto r = AreaCurveRecords(GetParam());
   r->StationTable.SectionArea(21) = kS0 * kS0;
-  double awl = 0.0;
-  double lcf = 0.0;
-  const HullStatus status = Place(*r, awl, lcf);
+  const auto [status, awl, lcf] = Place(*r);
   EXPECT_EQ(status, HullStatus::kSuccess);
   EXPECT_EQ(r->StationTable.StationX(21), 0.0);
   EXPECT_NEAR(r->StationTable.StationX(22), WantedX(22), 2e-9 * kLwl);
@@ -154,9 +95,7 @@ TEST_P(Placement, StationThatCannotBePlacedStopsTheCall) {
   r->StationTable.SectionArea(25) = 1.1 * kS0 * kS0;  // fuller than the maximum section
   for (int k = 0; k <= 42; ++k) r->StationTable.StationX(k) = -7.0;
   r->WaterplaneFit.WaterlineBreadth(4) = 3.0;
-  double awl = 11.0;
-  double lcf = 12.0;
-  const HullStatus status = Place(*r, awl, lcf);
+  const auto [status, awl, lcf] = Place(*r);
   EXPECT_EQ(status, HullStatus::kStationPlacementFailed);
   EXPECT_EQ(r->StationTable.StationX(25), Widened(kX0));
   EXPECT_NEAR(r->StationTable.StationX(24), WantedX(24), 2e-9 * kLwl);
@@ -164,12 +103,13 @@ TEST_P(Placement, StationThatCannotBePlacedStopsTheCall) {
   EXPECT_EQ(r->StationTable.StationX(19), -7.0);
   EXPECT_EQ(r->StationTable.StationX(4), -7.0);
   EXPECT_EQ(r->WaterplaneFit.WaterlineBreadth(4), 0.0);
-  EXPECT_EQ(awl, 11.0);
-  EXPECT_EQ(lcf, 12.0);
+  // No residuals of a half-placed hull.
+  EXPECT_EQ(awl, 0.0);
+  EXPECT_EQ(lcf, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AreaCurves, Placement, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "FullForm" : "Polynomial"; });
+                         [](const auto& row) { return row.param ? "FullForm" : "Polynomial"; });
 
 TEST(WaterplaneResiduals, TriangleWaterplaneGivesItsAreaAndCentroid) {
   // Only the maximum section has breadth: the waterplane is the triangle
@@ -177,9 +117,7 @@ TEST(WaterplaneResiduals, TriangleWaterplaneGivesItsAreaAndCentroid) {
   // (x19 + x21) / 2.
   const auto r = AreaCurveRecords(false);
   r->WaterplaneFit.WaterlineBreadth(20) = 2.0;
-  double awl = 0.0;
-  double lcf = 0.0;
-  const HullStatus status = Place(*r, awl, lcf);
+  const auto [status, awl, lcf] = Place(*r);
   ASSERT_EQ(status, HullStatus::kSuccess);
   const double x19 = r->StationTable.StationX(19);
   const double x21 = r->StationTable.StationX(21);

@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"case10",
                    "keel\r\n\r\n TRANSOM too small or Transom Overhang too large\r\n"
                    " Fairing at stern impossible\r\n"}),
-    [](const auto& info) { return std::string(info.param.caseName); });
+    [](const auto& row) { return std::string(row.param.caseName); });
 
 }  // namespace
 }  // namespace morvenda

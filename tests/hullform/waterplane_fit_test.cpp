@@ -4,635 +4,24 @@
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "hullform/section_family.h"
-#include "model/constants.h"
 #include "model/records.h"
 #include "model/status.h"
-#include "numerics/qr_factors.h"
 #include "numerics/waterplane_solver.h"
 #include "tests/support/case_hull.h"
 
 namespace morvenda {
 namespace {
 
-// --- Factor operations -------------------------------------------------------
-
-struct SmallMatrix {
-  int n;
-  std::vector<double> rows;  // n * n, row by row
-};
-
-void PrintTo(const SmallMatrix& m, std::ostream* os) {
-  *os << m.n << " x " << m.n << " {";
-  for (std::size_t k = 0; k < m.rows.size(); ++k) *os << (k == 0 ? "" : ", ") << m.rows[k];
-  *os << "}";
-}
-
-QrMatrix ToQr(const SmallMatrix& m) {
-  QrMatrix a;
-  for (int i = 1; i <= m.n; ++i) {
-    for (int j = 1; j <= m.n; ++j) a(i, j) = m.rows[(i - 1) * m.n + (j - 1)];
-  }
-  return a;
-}
-
-// (Q^T)^T R, the matrix that the factors stand for.
-QrMatrix Product(const QrMatrix& qt, const QrMatrix& r, int n) {
-  QrMatrix p;
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) {
-      double sum = 0.0;
-      for (int k = 1; k <= n; ++k) sum += qt(k, i) * r(k, j);
-      p(i, j) = sum;
-    }
-  }
-  return p;
-}
-
-void ExpectSameMatrix(const QrMatrix& want, const QrMatrix& got, int n, double tol) {
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) EXPECT_NEAR(got(i, j), want(i, j), tol) << i << "," << j;
-  }
-}
-
-void ExpectOrthogonal(const QrMatrix& qt, int n) {
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) {
-      double dot = 0.0;
-      for (int k = 1; k <= n; ++k) dot += qt(i, k) * qt(j, k);
-      EXPECT_NEAR(dot, i == j ? 1.0 : 0.0, 1e-14) << i << "," << j;
-    }
-  }
-}
-
-const std::vector<SmallMatrix> kMatrices = {
-    {2, {3.0, 1.0, 4.0, 2.0}},
-    {2, {-2.0, 5.0, 1.0, -3.0}},
-    {2, {0.0, 1.0, 1e-3, 7.0}},
-    {3, {0.0, 2.0, 1.0, 1.0, 0.0, 3.0, 2.0, 1.0, 0.0}},
-    {5, {4.0, -1.0, 0.5, 2.0, 1.0, 1.0, 3.0,  -2.0, 0.0,  1.5, -2.0, 1.0, 5.0,
-         1.0, 0.25, 0.0, 2.0, 1.0, 6.0, -1.0, 1.0,  -1.5, 0.5, 2.0,  3.0}},
-};
-
-class QrOfMatrix : public ::testing::TestWithParam<SmallMatrix> {};
-
-TEST_P(QrOfMatrix, FactorsMultiplyBackToTheMatrix) {
-  const SmallMatrix& m = GetParam();
-  QrMatrix a = ToQr(m);
-  QrVector c;
-  QrVector d;
-  bool singular = true;
-  FactorQr(a, c, d, singular, m.n);
-  EXPECT_FALSE(singular);
-  QrMatrix r;
-  QrMatrix qt;
-  FormQrFactors(a, c, d, r, qt, m.n);
-  for (int i = 1; i <= m.n; ++i) {
-    EXPECT_EQ(r(i, i), d(i));
-    for (int j = 1; j < i; ++j) EXPECT_EQ(r(i, j), 0.0);
-  }
-  ExpectOrthogonal(qt, m.n);
-  ExpectSameMatrix(ToQr(m), Product(qt, r, m.n), m.n, 1e-13);
-}
-
-TEST_P(QrOfMatrix, UpdateGivesTheFactorsOfTheRankOneChange) {
-  const SmallMatrix& m = GetParam();
-  const int n = m.n;
-  // u full, u with trailing zeros, u zero.
-  const std::vector<std::vector<double>> us = {
-      {0.7, -1.3, 2.0, 0.4, -0.9}, {1.5, 0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0, 0.0}};
-  for (const std::vector<double>& uValues : us) {
-    QrMatrix a = ToQr(m);
-    QrVector c;
-    QrVector d;
-    bool singular = false;
-    FactorQr(a, c, d, singular, n);
-    QrMatrix r;
-    QrMatrix qt;
-    FormQrFactors(a, c, d, r, qt, n);
-    QrVector u;
-    QrVector v;
-    for (int i = 1; i <= n; ++i) {
-      u(i) = uValues[i - 1];
-      v(i) = 0.5 * i - 1.2;
-    }
-    // J + (Q^T)^T u v^T, before the factors change.
-    QrMatrix want = ToQr(m);
-    for (int i = 1; i <= n; ++i) {
-      double qu = 0.0;
-      for (int k = 1; k <= n; ++k) qu += qt(k, i) * u(k);
-      for (int j = 1; j <= n; ++j) want(i, j) += qu * v(j);
-    }
-    UpdateQrFactors(r, qt, u, v, n);
-    ExpectOrthogonal(qt, n);
-    for (int i = 2; i <= n; ++i) {
-      for (int j = 1; j < i; ++j) EXPECT_NEAR(r(i, j), 0.0, 1e-13) << i << "," << j;
-    }
-    ExpectSameMatrix(want, Product(qt, r, n), n, 1e-12);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Matrices, QrOfMatrix, ::testing::ValuesIn(kMatrices),
-                         [](const auto& info) {
-                           return "Order" + std::to_string(info.param.n) + "No" +
-                                  std::to_string(info.index);
-                         });
-
-TEST(FactorQr, ReportsAVanishingColumnAndALastPivotOfZero) {
-  for (const SmallMatrix& m : {SmallMatrix{2, {0.0, 1.0, 0.0, 2.0}},  // zero first column
-                               SmallMatrix{2, {1.0, 0.0, 0.0, 0.0}},  // d(2) = 0
-                               SmallMatrix{3, {1.0, 0.0, 2.0, 0.0, 0.0, 1.0, 0.0, 0.0, 3.0}}}) {
-    QrMatrix a = ToQr(m);
-    QrVector c;
-    QrVector d;
-    bool singular = false;
-    FactorQr(a, c, d, singular, m.n);
-    EXPECT_TRUE(singular) << m.n;
-  }
-}
-
-struct RotationCase {
-  const char* name;
-  double r11;
-  double r21;
-};
-
-void PrintTo(const RotationCase& c, std::ostream* os) { *os << c.name; }
-
-class RotationOfRows : public ::testing::TestWithParam<RotationCase> {};
-
-TEST_P(RotationOfRows, ZeroesTheSubdiagonalAndKeepsTheProduct) {
-  const RotationCase& rc = GetParam();
-  // An upper Hessenberg 3 x 3 matrix with Q^T = I; rotate rows 1 and 2.
-  QrMatrix r;
-  r(1, 1) = rc.r11;
-  r(1, 2) = 2.0;
-  r(1, 3) = -1.0;
-  r(2, 1) = rc.r21;
-  r(2, 2) = 0.5;
-  r(2, 3) = 4.0;
-  r(3, 2) = 1.5;
-  r(3, 3) = -2.0;
-  QrMatrix qt;
-  for (int i = 1; i <= 3; ++i) qt(i, i) = 1.0;
-  const QrMatrix before = r;
-  RotateQrRows(r, qt, 1, r(1, 1), -r(2, 1), 3);
-  EXPECT_NEAR(r(2, 1), 0.0, 1e-15);
-  ExpectOrthogonal(qt, 3);
-  ExpectSameMatrix(before, Product(qt, r, 3), 3, 1e-14);
-  // Row 3 is not touched.
-  EXPECT_EQ(r(3, 2), 1.5);
-  EXPECT_EQ(r(3, 3), -2.0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Signs, RotationOfRows,
-                         ::testing::Values(RotationCase{"ZeroDiagonal", 0.0, 2.0},
-                                           RotationCase{"ZeroDiagonalNegativeBelow", 0.0, -2.0},
-                                           RotationCase{"DiagonalLarger", 3.0, 1.0},
-                                           RotationCase{"NegativeDiagonalLarger", -3.0, 1.0},
-                                           RotationCase{"BelowLarger", 1.0, 3.0},
-                                           RotationCase{"NegativeBelowLarger", 1.0, -3.0},
-                                           RotationCase{"BothNegativeBelowLarger", -1.0, -3.0}),
-                         testing::RowName());
-
-// --- The solver on plain functions -------------------------------------------
-
-// The residuals as a function of the two parameters; a nonzero status
-// rejects the evaluation (the residuals are then left as they were).
-using Model = std::function<void(double p1, double p2, double& r1, double& r2, HullStatus& status)>;
-
-Model gModel;
-std::vector<std::pair<double, double>> gCalls;  // parameters of every evaluation
-WaterplaneProblem gProblem;                     // the model as the solver sees it
-
-HullStatus EvaluateModel(const SolverVector& params, SolverVector& residuals) {
-  const double p1 = params(1);
-  const double p2 = params(2);
-  gCalls.emplace_back(p1, p2);
-  double r1 = residuals(1);
-  double r2 = residuals(2);
-  HullStatus status = HullStatus::kSuccess;
-  gModel(p1, p2, r1, r2, status);
-  if (status == HullStatus::kSuccess) {
-    residuals(1) = r1;
-    residuals(2) = r2;
-  }
-  return status;
-}
-
-void UseModel(const Model& model, double scale1 = 1.0, double scale2 = 1.0) {
-  gProblem = WaterplaneProblem{};
-  gProblem.evaluate = EvaluateModel;
-  gProblem.scale(1) = scale1;
-  gProblem.scale(2) = scale2;
-  gModel = model;
-  gCalls.clear();
-}
-
-SolverVector Vec(double a, double b) {
-  SolverVector v;
-  v(1) = a;
-  v(2) = b;
-  return v;
-}
-
-struct SearchRun {
-  WaterplaneSearchOutcome outcome;
-  SolverVector p;
-  SolverVector x;
-  SolverVector F;
-  double f = 0.0;
-  bool noMatch = false;
-};
-
-SearchRun Search(const SolverVector& xold, double fold, const SolverVector& g, SolverVector p) {
-  SearchRun run;
-  run.p = p;
-  run.outcome =
-      SearchWaterplaneStep(gProblem, xold, fold, g, run.p, run.x, run.F, run.f, run.noMatch);
-  return run;
-}
-
-TEST(WaterplaneSearch, FirstBacktrackGoesToTheMinimumOfTheQuadraticModel) {
-  // F1 = x1: from x1 = 1 the step -4 overshoots to -3; along the line the
-  // merit value is exactly quadratic, so the model's minimum x1 = 0 is hit.
-  UseModel([](double p1, double, double& r1, double& r2, HullStatus&) {
-    r1 = p1;
-    r2 = 0.0;
-  });
-  const SearchRun run = Search(Vec(1.0, 0.0), 0.5, Vec(1.0, 0.0), Vec(-4.0, 0.0));
-  ASSERT_EQ(gCalls.size(), 2u);
-  EXPECT_EQ(gCalls[0].first, -3.0);
-  EXPECT_EQ(gCalls[1].first, 0.0);
-  EXPECT_FALSE(run.outcome.stopped);
-  EXPECT_TRUE(run.outcome.evaluated);
-  EXPECT_FALSE(run.noMatch);
-  EXPECT_EQ(run.x(1), 0.0);
-  EXPECT_EQ(run.f, 0.0);
-}
-
-TEST(WaterplaneSearch, FullStepLoweringTheMeritByAFractionOfTheSlopeIsTaken) {
-  // Slope -1 from merit 1; the full step ends at 0.995, half a per cent of
-  // the slope lower, which is decrease enough.
-  UseModel([](double, double, double& r1, double& r2, HullStatus&) {
-    r1 = std::sqrt(1.99);
-    r2 = 0.0;
-  });
-  const SearchRun run = Search(Vec(0.0, 0.0), 1.0, Vec(1.0, 0.0), Vec(-1.0, 0.0));
-  ASSERT_EQ(gCalls.size(), 1u);
-  EXPECT_EQ(run.x(1), -1.0);
-  EXPECT_NEAR(run.f, 0.995, 1e-15);
-  EXPECT_FALSE(run.outcome.stopped);
-  EXPECT_FALSE(run.noMatch);
-}
-
-TEST(WaterplaneSearch, LaterBacktracksGoToTheMinimumOfTheCubicModel) {
-  // Merit along the line phi(lambda) = 1 - lambda + 2000 lambda^3 (x1 = -lambda):
-  // the quadratic step is floored at 0.1, which still fails; the cubic through
-  // the two trials is phi itself, whose minimum is at 1/sqrt(6000).
-  UseModel([](double p1, double, double& r1, double& r2, HullStatus&) {
-    const double lambda = -p1;
-    r1 = std::sqrt(2.0 * (1.0 - lambda + 2000.0 * lambda * lambda * lambda));
-    r2 = 0.0;
-  });
-  const SearchRun run = Search(Vec(0.0, 0.0), 1.0, Vec(1.0, 0.0), Vec(-1.0, 0.0));
-  ASSERT_EQ(gCalls.size(), 3u);
-  EXPECT_EQ(gCalls[0].first, -1.0);
-  EXPECT_NEAR(gCalls[1].first, -0.1, 1e-16);
-  EXPECT_NEAR(gCalls[2].first, -1.0 / std::sqrt(6000.0), 1e-12);
-  EXPECT_FALSE(run.outcome.stopped);
-}
-
-TEST(WaterplaneSearch, LimitsTheStepToLength30) {
-  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus&) {
-    r1 = p1 - 1.0;
-    r2 = p2 - 1.0;
-  });
-  const SearchRun run = Search(Vec(1.0, 1.0), 0.0, Vec(-1.0, -1.0), Vec(30.0, 40.0));
-  EXPECT_NEAR(run.p(1), 18.0, 1e-13);
-  EXPECT_NEAR(run.p(2), 24.0, 1e-13);
-  ASSERT_FALSE(gCalls.empty());
-  EXPECT_NEAR(gCalls[0].first, 19.0, 1e-13);
-}
-
-struct BoundCase {
-  const char* name;
-  double scale1;
-  double scale2;
-  SolverVector xold;
-  SolverVector p;
-  SolverVector want;  // step after the bound keeping
-};
-
-void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
-
-class WaterplaneBounds : public ::testing::TestWithParam<BoundCase> {};
-
-TEST_P(WaterplaneBounds, ShortenTheStepByPowersOf07) {
-  const BoundCase& c = GetParam();
-  UseModel(
-      [](double, double, double& r1, double& r2, HullStatus&) {
-        r1 = 0.0;
-        r2 = 0.0;
-      },
-      c.scale1, c.scale2);
-  const SearchRun run = Search(c.xold, 1.0, Vec(-1.0, -1.0), c.p);
-  EXPECT_NEAR(run.p(1), c.want(1), 1e-15);
-  EXPECT_NEAR(run.p(2), c.want(2), 1e-15);
-}
-
-const double k07p4 = 0.7 * 0.7 * 0.7 * 0.7;
-const double k07p2 = 0.7 * 0.7;
-
-INSTANTIATE_TEST_SUITE_P(Steps, WaterplaneBounds,
-                         ::testing::Values(
-                             // Param1 from 0.9 towards 1.2: four shrinks bring the trial to 0.972.
-                             BoundCase{"Param1KeptBelowOne", 1.0, 1.0, Vec(0.9, 0.0), Vec(0.3, 0.0),
-                                       Vec(0.3 * k07p4, 0.0)},
-                             // Through the scale: x1 = 2.25 is param1 0.9.
-                             BoundCase{"Param1KeptThroughItsScale", 0.4, 1.0, Vec(2.25, 0.0),
-                                       Vec(0.75, 0.0), Vec(0.75 * k07p4, 0.0)},
-                             BoundCase{"Param1AboveOneNotHeld", 1.0, 1.0, Vec(1.1, 0.0),
-                                       Vec(0.3, 0.0), Vec(0.3, 0.0)},
-                             // Param2 from -0.5 towards -1.5 is shortened twice (to -0.99).
-                             BoundCase{"Param2KeptAboveMinusOne", 1.0, 1.0, Vec(0.0, -0.5),
-                                       Vec(0.0, -1.0), Vec(0.0, -1.0 * k07p2)},
-                             BoundCase{"Param2TrialOfMinusOneShortened", 1.0, 1.0, Vec(0.0, -0.5),
-                                       Vec(0.0, -0.5), Vec(0.0, -0.5 * 0.7)},
-                             // Param2 already at -1 or below is not held.
-                             BoundCase{"Param2AtMinusOneNotHeld", 1.0, 1.0, Vec(0.0, -1.0),
-                                       Vec(0.0, -0.5), Vec(0.0, -0.5)}),
-                         testing::RowName());
-
-TEST(WaterplaneSearch, UphillDirectionStopsWithoutATrial) {
-  UseModel([](double, double, double& r1, double& r2, HullStatus&) {
-    r1 = 0.0;
-    r2 = 0.0;
-  });
-  const SearchRun run = Search(Vec(1.0, 1.0), 1.0, Vec(1.0, 0.0), Vec(1.0, 0.0));
-  EXPECT_TRUE(gCalls.empty());
-  EXPECT_TRUE(run.outcome.stopped);
-  EXPECT_FALSE(run.outcome.evaluated);
-  EXPECT_TRUE(run.noMatch);
-}
-
-TEST(WaterplaneSearch, VanishingFactorReturnsToTheOldPointWithTheLastTrialsResiduals) {
-  // The merit value never falls below the start: the factor shrinks until it
-  // is below 100 RoundoffEps.
-  UseModel([](double, double, double& r1, double& r2, HullStatus&) {
-    r1 = 2.0;
-    r2 = 0.0;
-  });
-  const SearchRun run = Search(Vec(1.0, 1.0), 1.0, Vec(1.0, 0.0), Vec(-1.0, 0.0));
-  EXPECT_TRUE(run.outcome.stopped);
-  EXPECT_TRUE(run.noMatch);
-  EXPECT_EQ(run.x(1), 1.0);
-  EXPECT_EQ(run.x(2), 1.0);
-  EXPECT_EQ(run.F(1), 2.0);
-  EXPECT_EQ(run.f, 2.0);
-  // The last trial lay within 100 RoundoffEps of the old point.
-  EXPECT_LT(1.0 - gCalls.back().first, 100.0 * kRoundoffEps);
-  EXPECT_GT(gCalls.size(), 10u);
-}
-
-TEST(WaterplaneSearch, RejectedTrialCountsAsResiduals1e10AndTheSearchBacktracks) {
-  UseModel([](double p1, double, double& r1, double& r2, HullStatus& status) {
-    if (p1 < 0.5) {
-      status = HullStatus::kUSectionImpossible;
-      return;
-    }
-    r1 = p1 - 0.8;
-    r2 = 0.0;
-  });
-  const SearchRun run = Search(Vec(1.0, 0.0), 0.02, Vec(0.2, 0.0), Vec(-1.0, 0.0));
-  ASSERT_EQ(gCalls.size(), 2u);
-  EXPECT_EQ(gCalls[0].first, 0.0);
-  EXPECT_NEAR(gCalls[1].first, 0.9, 1e-15);  // the quadratic step floored at 0.1
-  EXPECT_FALSE(run.outcome.stopped);
-  EXPECT_NEAR(run.F(1), 0.1, 1e-15);
-}
-
-TEST(WaterplaneSearch, RejectedLastTrialLeaves1e10InTheRecords) {
-  UseModel([](double, double, double&, double&, HullStatus& status) {
-    status = HullStatus::kStationPlacementFailed;
-  });
-  const SearchRun run = Search(Vec(1.0, 0.0), 0.5, Vec(1.0, 0.0), Vec(-1.0, 0.0));
-  EXPECT_TRUE(run.outcome.stopped);
-  EXPECT_EQ(gProblem.residuals(1), 1e10);
-  EXPECT_EQ(gProblem.residuals(2), 1e10);
-  EXPECT_EQ(run.f, 1e20);
-}
-
-TEST(WaterplaneSolver, TolerancesFormedFromRoundoffAreTheirDecimalsToTheBit) {
-  EXPECT_EQ(kWaterplaneStepTolerance, 8.881784197001252e-15);
-  EXPECT_EQ(kWaterplaneGradientTolerance, 9.424321830774484e-12);
-}
-
-struct SolveRun {
-  HullStatus status = HullStatus::kSuccess;
-  bool noMatch = false;
-};
-
-SolveRun Solve() {
-  SolveRun run;
-  run.noMatch = true;  // the solver clears it first
-  run.status = SolveWaterplane(gProblem, run.noMatch);
-  return run;
-}
-
-// A linear model with its root at parameters (0.3, -0.2).
-void Linear(double p1, double p2, double& r1, double& r2, HullStatus&) {
-  r1 = 2.0 * (p1 - 0.3) + 0.5 * (p2 + 0.2);
-  r2 = -1.0 * (p1 - 0.3) + 3.0 * (p2 + 0.2);
-}
-
-TEST(WaterplaneSolver, MatchesALinearModelInOnePassAndEndsAtTheSolution) {
-  UseModel(Linear);
-  const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kSuccess);
-  EXPECT_FALSE(run.noMatch);
-  // Start, two differences, one trial, final evaluation.
-  ASSERT_EQ(gCalls.size(), 5u);
-  EXPECT_EQ(gCalls[0], std::make_pair(1.0, 1.0));
-  EXPECT_EQ(gCalls[1].second, 1.0);
-  EXPECT_NEAR(gCalls[1].first, 1.0 + 1e-7, 1e-15);
-  EXPECT_EQ(gCalls[2].first, 1.0);
-  EXPECT_EQ(gCalls[4], gCalls[3]);
-  EXPECT_NEAR(gCalls.back().first, 0.3, 1e-8);
-  EXPECT_NEAR(gCalls.back().second, -0.2, 1e-8);
-  EXPECT_LT(std::fabs(gProblem.residuals(1)), 1e-8);
-  EXPECT_LT(std::fabs(gProblem.residuals(2)), 1e-8);
-}
-
-TEST(WaterplaneSolver, MatchesANonlinearModelThroughBroydenUpdates) {
-  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus&) {
-    r1 = std::exp(p1) - 2.0 + 0.3 * p2;
-    r2 = p1 * p2 + p2 * p2 * p2 - 0.5;
-  });
-  const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kSuccess);
-  EXPECT_FALSE(run.noMatch);
-  EXPECT_LT(std::fabs(gProblem.residuals(1)), 1e-8);
-  EXPECT_LT(std::fabs(gProblem.residuals(2)), 1e-8);
-  // Passes after the first update the factors without differences: far
-  // fewer evaluations than a fresh Jacobian in every pass would need.
-  EXPECT_LT(gCalls.size(), 20u);
-}
-
-TEST(WaterplaneSolver, StartPointWithin1e10EvaluatesTwiceAtTheStart) {
-  UseModel([](double, double, double& r1, double& r2, HullStatus&) {
-    r1 = 5e-11;
-    r2 = -9e-11;
-  });
-  const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kSuccess);
-  EXPECT_FALSE(run.noMatch);
-  ASSERT_EQ(gCalls.size(), 2u);
-  EXPECT_EQ(gCalls[0], std::make_pair(1.0, 1.0));
-  EXPECT_EQ(gCalls[1], std::make_pair(1.0, 1.0));
-}
-
-TEST(WaterplaneSolver, StartResidualsBetween1e10And1e8StillRunAPass) {
-  // Linear with residuals of 5e-9 at the start.
-  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus&) {
-    r1 = (p1 - 1.0) + 5e-9;
-    r2 = (p2 - 1.0) - 5e-9;
-  });
-  const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kSuccess);
-  EXPECT_FALSE(run.noMatch);
-  EXPECT_EQ(gCalls.size(), 5u);
-}
-
-struct FailureCase {
-  const char* name;
-  std::size_t failingCall;  // 1 = the first evaluation
-  HullStatus code;
-  std::size_t calls;  // evaluations made in all
-};
-
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-
-class WaterplaneEvaluationFailure : public ::testing::TestWithParam<FailureCase> {};
-
-TEST_P(WaterplaneEvaluationFailure, OutsideTheSearchEndsTheFitAtOnce) {
-  const FailureCase& c = GetParam();
-  UseModel([&c](double p1, double p2, double& r1, double& r2, HullStatus& status) {
-    if (gCalls.size() == c.failingCall) {
-      status = c.code;
-      return;
-    }
-    Linear(p1, p2, r1, r2, status);
-  });
-  const SolveRun run = Solve();
-  EXPECT_EQ(run.status, c.code);
-  EXPECT_FALSE(run.noMatch);
-  EXPECT_EQ(gCalls.size(), c.calls);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Exits, WaterplaneEvaluationFailure,
-    ::testing::Values(FailureCase{"first", 1, HullStatus::kUSectionImpossible, 1},
-                      FailureCase{"difference1", 2, HullStatus::kStationPlacementFailed, 2},
-                      FailureCase{"difference2", 3, HullStatus::kUSectionImpossible, 3},
-                      FailureCase{"final", 5, HullStatus::kStationPlacementFailed, 5}),
-    testing::RowName());
-
-TEST(WaterplaneSolver, RejectedTrialIsBacktrackedOverAndTheFitStillMatches) {
-  // The first Newton step from 1 overshoots to about -1.55, where the model
-  // rejects every trial (param1 < -1); the root lies at -0.3.
-  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus& status) {
-    if (p1 < -1.0) {
-      status = HullStatus::kUSectionImpossible;
-      return;
-    }
-    r1 = std::atan(p1 + 0.5) - std::atan(0.2);
-    r2 = p2 - 1.0;
-  });
-  const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kSuccess);
-  EXPECT_FALSE(run.noMatch);
-  ASSERT_GE(gCalls.size(), 5u);
-  EXPECT_LT(gCalls[3].first, -1.0);
-  EXPECT_LT(std::fabs(gProblem.residuals(1)), 1e-8);
-  EXPECT_NEAR(gCalls.back().first, -0.3, 1e-7);
-}
-
-TEST(WaterplaneSolver, FirstJacobianColumnOfZerosIsSingular) {
-  UseModel([](double, double p2, double& r1, double& r2, HullStatus&) {
-    r1 = p2 + 1.0;
-    r2 = p2 - 3.0;
-  });
-  const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kWaterplaneSingularJacobian);
-  EXPECT_FALSE(run.noMatch);
-  EXPECT_EQ(gCalls.size(), 3u);
-}
-
-TEST(WaterplaneSolver, ZeroDiagonalAfterTheUpdateGivesStatus15) {
-  // F = (x1, 2 x2) around the start, but (2, 0) at the Newton point (0, 0):
-  // the step is accepted and the update wipes out the first column of R.
-  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus&) {
-    r1 = p1 == 0.0 && p2 == 0.0 ? 2.0 : p1;
-    r2 = 2.0 * p2;
-  });
-  const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kWaterplaneZeroDiagonal);
-  EXPECT_FALSE(run.noMatch);
-  EXPECT_EQ(gCalls.size(), 4u);
-}
-
-TEST(WaterplaneSolver, StalledSearchWithAFreshJacobianStopsWithTheFlag) {
-  // Linear for the start and the differences; every trial is worse.
-  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus& status) {
-    if (gCalls.size() > 3) {
-      r1 = 5.0;
-      r2 = 5.0;
-      return;
-    }
-    Linear(p1, p2, r1, r2, status);
-  });
-  const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kSuccess);
-  EXPECT_TRUE(run.noMatch);
-  // The final evaluation is back at the start point.
-  EXPECT_EQ(gCalls.back(), std::make_pair(1.0, 1.0));
-  EXPECT_EQ(gProblem.residuals(1), 5.0);
-}
-
-TEST(WaterplaneSolver, StopsWithStatus12AfterPass2000) {
-  // F1 = 1/x1 has its root at infinity: every pass takes an accepted step of
-  // at most 30 and the residual never gets below 1e-8.
-  UseModel(
-      [](double p1, double p2, double& r1, double& r2, HullStatus&) {
-        r1 = 1e-6 / p1;
-        r2 = p2 - 1.0;
-      },
-      1e-6, 1.0);
-  const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kWaterplaneIterationLimit);
-  EXPECT_FALSE(run.noMatch);
-  // One evaluation a pass after the first; no final evaluation: the records
-  // hold the last trial.
-  EXPECT_GE(gCalls.size(), 2000u);
-  EXPECT_EQ(gProblem.residuals(1), 1e-6 / gCalls.back().first);
-  EXPECT_GT(std::fabs(gProblem.residuals(1)), 1e-8);
-}
-
-// --- The fit on the real section family --------------------------------------
-
-HullStatus Fit(testing::CaseHull& hull, bool& noMatch) {
-  HullStatus status = HullStatus::kNoBracket;
+WaterplaneSolverSummary Fit(testing::CaseHull& hull) {
+  WaterplaneSolverSummary summary{.status = HullStatus::kNoBracket, .noMatch = true};
   hull.Run([&] {
-    status =
-        FitWaterplane(SectionFamilyRecords(hull.records()), hull.records().WaterplaneFit, noMatch);
+    summary = FitWaterplane(SectionFamilyRecords(hull.records()), hull.records().WaterplaneFit);
   });
-  return status;
+  return summary;
 }
 
 TEST(FitWaterplane, MatchesAUSectionCaseAndLeavesTheRecordsAtTheSolution) {
@@ -640,9 +29,9 @@ TEST(FitWaterplane, MatchesAUSectionCaseAndLeavesTheRecordsAtTheSolution) {
   const RunRecords& r = hull.records();
   ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
   hull.TakeConsole();
-  bool noMatch = true;
-  EXPECT_EQ(Fit(hull, noMatch), HullStatus::kSuccess);
-  EXPECT_FALSE(noMatch);
+  const WaterplaneSolverSummary solve = Fit(hull);
+  EXPECT_EQ(solve.status, HullStatus::kSuccess);
+  EXPECT_FALSE(solve.noMatch);
   EXPECT_LT(std::fabs(r.WaterplaneFit.AwlResidual), 1e-8);
   EXPECT_LT(std::fabs(r.WaterplaneFit.LcfResidual), 1e-8);
   EXPECT_TRUE(hull.TakeConsole().empty());
@@ -674,21 +63,23 @@ TEST(FitWaterplane, TrialsThatCannotBePlacedAreRejectedAndTheFitGoesOn) {
   int trials = 0;
   int rejections = 0;
   WaterplaneProblem counted;
-  counted.evaluate = [&](const SolverVector& params, SolverVector& residuals) {
+  counted.evaluate = [&](const SolverVector& params) {
     ++trials;
-    const HullStatus status =
-        EvaluateSectionTrial(records, family, params(1), params(2), residuals(1), residuals(2),
-                             r.WaterplaneFit.WaterlineBreadth);
-    if (status != HullStatus::kSuccess) ++rejections;
-    return status;
+    const WaterplaneResiduals trial = EvaluateSectionTrial(records, family, params(1), params(2),
+                                                           r.WaterplaneFit.WaterlineBreadth);
+    if (trial.status != HullStatus::kSuccess) ++rejections;
+    WaterplaneTrial result;
+    result.status = trial.status;
+    result.residuals(1) = trial.awl;
+    result.residuals(2) = trial.lcf;
+    return result;
   };
   counted.scale(1) = r.WaterplaneFit.WaterplaneScale1;
   counted.scale(2) = r.WaterplaneFit.WaterplaneScale2;
-  bool noMatch = true;
-  HullStatus status = HullStatus::kNoBracket;
-  hull.Run([&] { status = SolveWaterplane(counted, noMatch); });
-  EXPECT_EQ(status, HullStatus::kSuccess);
-  EXPECT_FALSE(noMatch);
+  WaterplaneSolverSummary solve{.status = HullStatus::kNoBracket, .noMatch = true};
+  hull.Run([&] { solve = SolveWaterplane(counted); });
+  EXPECT_EQ(solve.status, HullStatus::kSuccess);
+  EXPECT_FALSE(solve.noMatch);
   EXPECT_GT(rejections, 0);
   EXPECT_LT(trials, 100);
 }
@@ -697,9 +88,9 @@ TEST(FitWaterplane, StopsWithTheFlagOnTheUnmatchedCase) {
   testing::CaseHull hull("case06");
   const RunRecords& r = hull.records();
   ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
-  bool noMatch = false;
-  EXPECT_EQ(Fit(hull, noMatch), HullStatus::kSuccess);
-  EXPECT_TRUE(noMatch);
+  const WaterplaneSolverSummary solve = Fit(hull);
+  EXPECT_EQ(solve.status, HullStatus::kSuccess);
+  EXPECT_TRUE(solve.noMatch);
   // What the driver suggests from the last residuals (the case's console).
   const HullParametersRecord& input = r.HullParameters;
   EXPECT_NEAR(input.AwlCoef + r.WaterplaneFit.AwlResidual, 4.5568, 5e-5);
@@ -717,9 +108,9 @@ TEST(FitWaterplane, ImpossibleURadiusEndsTheFitAtTheFirstEvaluation) {
   testing::CaseHull hull("case01", {{8, "6"}, {14, "0.95"}, {22, "15"}, {24, "0"}, {34, "2"}});
   ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
   hull.TakeConsole();
-  bool noMatch = true;
-  EXPECT_EQ(Fit(hull, noMatch), HullStatus::kUSectionImpossible);
-  EXPECT_FALSE(noMatch);
+  const WaterplaneSolverSummary solve = Fit(hull);
+  EXPECT_EQ(solve.status, HullStatus::kUSectionImpossible);
+  EXPECT_FALSE(solve.noMatch);
   EXPECT_EQ(hull.TakeConsole(), std::vector<std::string>{" Radius for U-section impossible"});
 }
 

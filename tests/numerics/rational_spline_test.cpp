@@ -12,6 +12,7 @@
 namespace morvenda {
 namespace {
 
+// A fit with its points; the status as the number it stands for.
 struct Fit {
   std::int32_t n = 0;
   SplineVector x;
@@ -21,6 +22,13 @@ struct Fit {
   std::int32_t status = -1;
 };
 
+void FitPoints(Fit& fit) {
+  const SplineFit spline = FitRationalSpline(fit.n, fit.x, fit.y);
+  fit.c = spline.coefficients;
+  fit.p = spline.shapes;
+  fit.status = static_cast<std::int32_t>(spline.status);
+}
+
 Fit MakeFit(const std::vector<double>& xs, const std::vector<double>& ys) {
   Fit fit;
   fit.n = static_cast<std::int32_t>(xs.size());
@@ -28,23 +36,17 @@ Fit MakeFit(const std::vector<double>& xs, const std::vector<double>& ys) {
     fit.x(i) = xs[static_cast<std::size_t>(i - 1)];
     fit.y(i) = ys[static_cast<std::size_t>(i - 1)];
   }
-  FitRationalSpline(fit.n, fit.x, fit.y, fit.c, fit.p, fit.status);
+  FitPoints(fit);
   return fit;
 }
 
-struct Point {
-  double y = 0.0;
-  double dy = 0.0;
-  double d2y = 0.0;
-  std::int32_t interval = 0;
-};
+using Point = SplinePoint;
 
 Point Evaluate(const Fit& fit, double xv, std::int32_t hint) {
-  Point point;
-  point.interval = hint;
-  EvaluateRationalSpline(fit.n, fit.x, fit.c, fit.p, xv, point.y, point.dy, point.d2y,
-                         point.interval);
-  return point;
+  SplineFit spline;
+  spline.coefficients = fit.c;
+  spline.shapes = fit.p;
+  return EvaluateRationalSpline(fit.n, fit.x, spline, xv, hint);
 }
 
 // A shape parameter raised in r passes, from 0.
@@ -139,13 +141,12 @@ TEST(RationalSplineFit, ConvexDataGiveTheNaturalCubicSpline) {
 
 TEST(RationalSplineFit, TwoPointsGiveTheStraightLine) {
   Fit fit;
-  fit.c.Fill(7.0);  // the fit must write every cell it promises
   fit.n = 2;
   fit.x(1) = 1.0;
   fit.x(2) = 3.0;
   fit.y(1) = 2.0;
   fit.y(2) = -1.0;
-  FitRationalSpline(fit.n, fit.x, fit.y, fit.c, fit.p, fit.status);
+  FitPoints(fit);
   ASSERT_EQ(fit.status, 0);
   EXPECT_EQ(fit.p(1), 0.0);
   EXPECT_EQ(fit.c(1, 1), 2.0);
@@ -166,7 +167,7 @@ TEST(RationalSplineFit, TwoPointsGiveTheStraightLine) {
   }
 }
 
-TEST(RationalSplineFit, AbscissaeThatDoNotIncreaseLeaveTheCallersArrays) {
+TEST(RationalSplineFit, AbscissaeThatDoNotIncreaseGiveNoCoefficients) {
   const std::vector<std::pair<std::string, std::vector<double>>> cases = {
       {"first two equal", {1.0, 1.0, 2.0, 3.0, 4.0}},
       {"last two equal", {1.0, 2.0, 3.0, 4.0, 4.0}},
@@ -180,19 +181,12 @@ TEST(RationalSplineFit, AbscissaeThatDoNotIncreaseLeaveTheCallersArrays) {
       x(i) = xs[static_cast<std::size_t>(i - 1)];
       y(i) = i * i;
     }
-    SplineCoefficients c;
-    SplineShapes p;
+    const SplineFit fit = FitRationalSpline(5, x, y);
+    EXPECT_EQ(fit.status, SplineFitStatus::kNotIncreasing) << name;
     for (int j = 1; j <= kMaxSplinePoints; ++j) {
-      for (int k = 1; k <= 4; ++k) c(k, j) = 100.0 * k + j;
-      if (j < kMaxSplinePoints) p(j) = -0.5 * j;
-    }
-    std::int32_t status = 99;
-    FitRationalSpline(5, x, y, c, p, status);
-    EXPECT_EQ(status, kSplineNotIncreasing) << name;
-    for (int j = 1; j <= kMaxSplinePoints; ++j) {
-      for (int k = 1; k <= 4; ++k) ASSERT_EQ(c(k, j), 100.0 * k + j) << name;
+      for (int k = 1; k <= 4; ++k) ASSERT_EQ(fit.coefficients(k, j), 0.0) << name;
       if (j < kMaxSplinePoints) {
-        ASSERT_EQ(p(j), -0.5 * j) << name;
+        ASSERT_EQ(fit.shapes(j), 0.0) << name;
       }
     }
   }
@@ -232,7 +226,7 @@ TEST(RationalSplineFit, PassesRaiseTheIntervalsAtPointsThatBendAgainstTheData) {
 
 TEST(RationalSplineFit, PassLimitDeliversTheCoefficientsOfTheLastSolve) {
   const Fit fit = MakeFit({0, 1, 2, 3}, {0, 0, 1e-100, 1});
-  ASSERT_EQ(fit.status, kSplinePassLimit);
+  ASSERT_EQ(fit.status, static_cast<std::int32_t>(SplineFitStatus::kPassLimit));
   // The slope at point 2 is tiny and set by the parameters of intervals 1
   // and 2; it matches from both sides only if the second derivatives come
   // from a solve with the parameters returned.
@@ -382,14 +376,12 @@ TEST(RationalSplineEvaluation, DescendingAbscissaeGiveTheSameCurve) {
 #ifndef NDEBUG
 TEST(RationalSplineDeathTest, RefusesPointCountsOutsideItsWorkSpace) {
   const Fit fit = MakeFit({0, 1, 2}, {0, 1, 0});
-  Fit out;
-  EXPECT_DEATH(FitRationalSpline(1, fit.x, fit.y, out.c, out.p, out.status), "");
-  EXPECT_DEATH(FitRationalSpline(47, fit.x, fit.y, out.c, out.p, out.status), "");
-  double y = 0.0;
-  double dy = 0.0;
-  double d2y = 0.0;
-  std::int32_t jlo = 1;
-  EXPECT_DEATH(EvaluateRationalSpline(1, fit.x, fit.c, fit.p, 0.5, y, dy, d2y, jlo), "");
+  EXPECT_DEATH(FitRationalSpline(1, fit.x, fit.y), "");
+  EXPECT_DEATH(FitRationalSpline(47, fit.x, fit.y), "");
+  EXPECT_DEATH(Evaluate(fit, 0.5, 0), "");
+  Fit one = fit;
+  one.n = 1;
+  EXPECT_DEATH(Evaluate(one, 0.5, 1), "");
 }
 #endif
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +35,11 @@ RunRecordsPointer CodedBow() {
   return hull;
 }
 
+// The offsets table as the run sequence writes it: station 42 re-shaped,
+// then the table.
 void WriteCodedOffsets(RunRecords& hull) {
-  WriteOffsetsFile(kOffsetsUnit, hull.MainSection, hull.SectionalAreaCurve, hull.SectionOffsets,
-                   hull.StationTable, hull.FineSections);
+  const std::int32_t first = ReshapeStation42ForOffsets(hull.StationTable, hull.FineSections);
+  WriteOffsetsFile(kOffsetsUnit, HullLines(hull), first);
 }
 
 // Topsides of stations 35..41 falling by 100 a station at every point, so

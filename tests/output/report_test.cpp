@@ -46,7 +46,7 @@ const std::string kTitle = "Round test hull";  // padded to 70 by the report
 CapturedFile WriteReport(const RunRecords& hull, const std::string& title = kTitle) {
   return CaptureUnit(kReportUnit, [&] {
     WriteMainReport(kReportUnit, hull.HullParameters, hull.SectionalAreaCurve, hull.StationTable,
-                    hull.SectionOffsets, hull.HydrostaticResults, title, 70);
+                    hull.SectionOffsets, hull.HydrostaticResults, title);
   });
 }
 

@@ -21,13 +21,13 @@ struct LoadedCase {
 
 // Into fresh records.
 inline LoadedCase LoadCaseRecords(RunRecords& records, const std::string& inputPath) {
-  HullParametersRecord& hull = records.HullParameters;
-  hull.RoundoffEps = kRoundoffEps;
-  LoadedCase loaded;
   OpenFile(kInputUnit, inputPath, FileUse::kRead);
-  ReadInputFile(hull, loaded.runTitle, loaded.exportSelector);
+  const CaseFile read = ReadInputFile();
+  HullParametersRecord& hull = records.HullParameters;
+  hull = read.hull;
+  hull.RoundoffEps = kRoundoffEps;
   InitSpacingTables(records.SpacingTables, hull.Tcb, hull.Pi);
-  return loaded;
+  return {read.runTitle, read.exportSelector};
 }
 
 }  // namespace morvenda::testing

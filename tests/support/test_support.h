@@ -187,6 +187,13 @@ struct RowName {
   }
 };
 
+// The far end of a cubic's bracket after its five widenings by 1.001, where
+// the bracketed Newton gives up.
+inline double Widened(double x2) {
+  for (int i = 0; i < 5; ++i) x2 = 1.001 * x2;
+  return x2;
+}
+
 // --- Reference cases -----------------------------------------------------------
 
 // The MV##IN.TXT of a reference case folder (case01, ...), empty when none.

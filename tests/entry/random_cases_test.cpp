@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,15 +193,15 @@ TEST(RandomCases, EveryRunEndsInADocumentedWay) {
     }
     bool ended = false;
     for (std::size_t k = 0; k < running.size();) {
-      ChildEnd end;
-      if (!running[k].child->Ended(end)) {
+      std::optional<ChildEnd> end = running[k].child->Ended();
+      if (!end) {
         if (std::chrono::steady_clock::now() <= running[k].deadline) {
           ++k;
           continue;
         }
         end = running[k].child->Wait(0);
       }
-      finish(running[k], end);
+      finish(running[k], *end);
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
       ended = true;
     }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace morvenda::testing {
@@ -46,8 +47,8 @@ class ChildProcess {
   bool started() const { return started_; }
   // Why it did not start (empty once it has).
   const std::string& whyNotStarted() const { return whyNotStarted_; }
-  // Whether it has ended, without waiting; its end then in `end`.
-  bool Ended(ChildEnd& end);
+  // Its end once it has ended, without waiting; nothing while it runs.
+  std::optional<ChildEnd> Ended();
   // Waits for its end, ending it after `timeoutSeconds`.
   ChildEnd Wait(double timeoutSeconds);
   // Ends it at once.

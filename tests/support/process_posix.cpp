@@ -98,25 +98,26 @@ void ChildProcess::Release() {
   inputPipe_ = -1;
 }
 
-bool ChildProcess::Ended(ChildEnd& end) {
-  if (!started_) return false;
+std::optional<ChildEnd> ChildProcess::Ended() {
+  if (!started_) return std::nullopt;
   if (!ended_) {
     int raw = 0;
-    if (waitpid(static_cast<pid_t>(id_), &raw, WNOHANG) != static_cast<pid_t>(id_)) return false;
+    if (waitpid(static_cast<pid_t>(id_), &raw, WNOHANG) != static_cast<pid_t>(id_)) {
+      return std::nullopt;
+    }
     ended_ = true;
     end_ = EndOf(raw);
     Release();
   }
-  end = end_;
-  return true;
+  return end_;
 }
 
 ChildEnd ChildProcess::Wait(double timeoutSeconds) {
-  ChildEnd end;
-  if (!started_) return end;
+  if (!started_) return ChildEnd{};
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(static_cast<long>(timeoutSeconds * 1000));
-  while (!Ended(end)) {
+  for (;;) {
+    if (const std::optional<ChildEnd> end = Ended()) return *end;
     if (std::chrono::steady_clock::now() > deadline) {
       Kill();
       int raw = 0;
@@ -129,7 +130,6 @@ ChildEnd ChildProcess::Wait(double timeoutSeconds) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  return end;
 }
 
 void ChildProcess::Kill() {

@@ -127,33 +127,30 @@ void ChildProcess::Release() {
   inputPipe_ = -1;
 }
 
-bool ChildProcess::Ended(ChildEnd& end) {
-  if (!started_) return false;
+std::optional<ChildEnd> ChildProcess::Ended() {
+  if (!started_) return std::nullopt;
   if (!ended_) {
-    if (WaitForSingleObject(ProcessHandle(id_), 0) != WAIT_OBJECT_0) return false;
+    if (WaitForSingleObject(ProcessHandle(id_), 0) != WAIT_OBJECT_0) return std::nullopt;
     DWORD code = 0;
     GetExitCodeProcess(ProcessHandle(id_), &code);
     ended_ = true;
     end_.status = static_cast<int>(code);
     Release();
   }
-  end = end_;
-  return true;
+  return end_;
 }
 
 ChildEnd ChildProcess::Wait(double timeoutSeconds) {
-  ChildEnd end;
-  if (!started_) return end;
+  if (!started_) return ChildEnd{};
   const DWORD limit = static_cast<DWORD>(timeoutSeconds * 1000);
   if (!ended_ && WaitForSingleObject(ProcessHandle(id_), limit) != WAIT_OBJECT_0) {
     Kill();
     WaitForSingleObject(ProcessHandle(id_), INFINITE);
-    Ended(end);
+    Ended();
     end_.timedOut = true;
     return end_;
   }
-  Ended(end);
-  return end;
+  return Ended().value_or(end_);
 }
 
 void ChildProcess::Kill() {

@@ -45,8 +45,7 @@ std::size_t Utf8CharacterAt(const std::string& text, std::size_t at) {
 }  // namespace
 
 std::string TitleOfWidth(const std::string& text, std::size_t width) {
-  std::string title = text.substr(0, width);
-  title.resize(width, ' ');
+  std::string title = FixedWidthTitle(text, width);
   // Nothing follows the cut: no character lies across it.
   if (text.size() <= width) return title;
   // The start of a character the cut would fall inside lies at most three

@@ -85,8 +85,7 @@ auto Uninterrupted(Call call) {
 
 void AwaitDescriptor(int fd, short events) {
   pollfd wanted{fd, events, 0};
-  while (poll(&wanted, 1, -1) < 0 && errno == EINTR) {
-  }
+  Uninterrupted([&wanted] { return poll(&wanted, 1, -1); });
 }
 
 int OpenErrorNumber(int error) {

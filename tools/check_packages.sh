@@ -3,12 +3,12 @@
 # unpacked in a scratch folder outside the repository: what each holds, the
 # .deb's control fields, the shipped program (no debug information; on Linux
 # libc, libm and the loader alone loaded, on Windows KERNEL32 and msvcrt
-# alone imported and the size), examples/MV01IN.TXT run from each unpacked package to "execution
-# successful" with the same files from every package, the reference cases
-# byte for byte with each package's program, the README's relative links,
-# the manual page, lintian on the .deb and the hardening of each program.
-# Also `cmake --install --strip` of each build into a prefix with a blank in
-# its name.
+# alone imported and the size), examples/MV01IN.TXT run from each unpacked
+# package to "execution successful" with the same files from every package,
+# the reference cases byte for byte with each package's program, the
+# README's relative links, the manual page, lintian on the .deb and the
+# hardening of each program. Also `cmake --install --strip` of each build
+# into a prefix with a blank in its name.
 #
 # Usage: tools/check_packages.sh [linux-x64] [windows-x64]   (default: both)
 # Each target's packages come from build-package-<target>, made by

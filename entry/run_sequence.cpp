@@ -23,8 +23,9 @@ namespace {
 constexpr char kAbortLine[] = "Error! execution aborted";
 
 // The export file that the selector chose, into its open file. The offsets
-// table first moves station 42 and re-shapes its topsides: the records keep
-// the change, and the section file written after it sees the moved station.
+// table first moves station 42 half-way to station 41 and re-shapes its
+// topsides; the records keep the change, which no later writer reads: the
+// section file takes stations 40 down to 4 only.
 void WriteExportFile(const ExportFile& exportFile, RunRecords& records) {
   const int unit = exportFile.file.unit;
   switch (exportFile.format) {

@@ -21,6 +21,7 @@
 #include "hullform/station_breadths.h"
 #include "hullform/station_placement.h"
 #include "model/indexed_array.h"
+#include "model/point_grid.h"
 #include "model/records.h"
 #include "model/status.h"
 
@@ -43,7 +44,7 @@ struct ForeStationParts {
   // point only where the next strip or the result needs it.
   double areaAbove = 0.0;
   std::int32_t stepCount = 0;
-  std::array<AreaStep, 101> steps{};
+  std::array<AreaStep, kWaterlinePoint + 1> steps{};  // at most one a point below the DWL
   IndexedArray<double, 1, 7> curve;
 };
 

@@ -7,6 +7,7 @@
 #include "hullform/waterplane_fit.h"
 
 #include "hullform/section_family.h"
+#include "model/point_grid.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "numerics/waterplane_solver.h"
@@ -17,12 +18,12 @@ void SetWaterplaneFitEntry(const SectionFamilyRecords& records, WaterplaneFitRec
   const double b = records.section.HalfBwl;
   const double T = records.section.SectionTcb;
   records.section.DiagonalSq = b * b + T * T;
-  records.stations.SectionScale(20) = 1.0;
-  fit.WaterlineBreadth(20) = 2.0 * b;
-  fit.WaterlineBreadth(40) = 0.0;
-  records.fine.FineZ(0, 20) = T;
-  records.fine.FineY(0, 20) = 0.0;
-  records.integrals.FineArea(0, 20) = 0.0;
+  records.stations.SectionScale(kMainSectionStation) = 1.0;
+  fit.WaterlineBreadth(kMainSectionStation) = 2.0 * b;
+  fit.WaterlineBreadth(kBowStation) = 0.0;
+  records.fine.FineZ(0, kMainSectionStation) = T;
+  records.fine.FineY(0, kMainSectionStation) = 0.0;
+  records.integrals.FineArea(0, kMainSectionStation) = 0.0;
 }
 
 WaterplaneSolverSummary FitWaterplane(const SectionFamilyRecords& records,

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "hullform/full_form_curve.h"
+#include "hullform/root_search_status.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "numerics/brent.h"

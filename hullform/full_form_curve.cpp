@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "hullform/root_search_status.h"
 #include "numerics/brent.h"
 
 namespace morvenda {

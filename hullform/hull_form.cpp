@@ -50,7 +50,7 @@ HullStatus RunHullFormStep(RunRecords& records, HullFormStep step, HullFormProgr
       SetWaterplaneScales(hull, records.WaterplaneFit);
       return HullStatus::kSuccess;
     case HullFormStep::kWaterplaneFit: {
-      const WaterplaneSolverSummary fit =
+      const WaterplaneFitOutcome fit =
           FitWaterplane(SectionFamilyRecords(records), records.WaterplaneFit);
       return ReportWaterplaneFit(hull, records.WaterplaneFit, fit.noMatch, fit.status);
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "hullform/root_search_status.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "numerics/brent.h"

@@ -11,10 +11,21 @@
 
 namespace morvenda {
 
+// How the fit ended: status 0, the code of the section family or of the
+// trial that ended it, or the solver's own (12, 14, 15); noMatch when the
+// solver stopped without a match.
+struct WaterplaneFitOutcome {
+  HullStatus status = HullStatus::kSuccess;
+  bool noMatch = false;
+};
+
 // Solves for WaterplaneParam1 and WaterplaneParam2 from the scales the
 // driver set in fit; the records end in the state of the last evaluation.
-WaterplaneSolverSummary FitWaterplane(const SectionFamilyRecords& records,
-                                      WaterplaneFitRecord& fit);
+WaterplaneFitOutcome FitWaterplane(const SectionFamilyRecords& records, WaterplaneFitRecord& fit);
+
+// The hull's status after a solve that ended with outcome; failedTrial is
+// the code of the last trial that failed.
+HullStatus WaterplaneSolverStatus(WaterplaneSolverOutcome outcome, HullStatus failedTrial);
 
 // The values every evaluation of the fit starts from: DiagonalSq, station
 // 20's scale and breadth, station 40's breadth and the keel point of station

@@ -12,7 +12,6 @@
 
 #include "model/constants.h"
 #include "model/indexed_array.h"
-#include "model/status.h"
 
 namespace morvenda {
 
@@ -33,11 +32,10 @@ inline const double kWaterplaneGradientTolerance =
 static_assert(kWaterplaneStartTolerance == 1e-10);
 static_assert(kWaterplaneStepTolerance == 8.881784197001252e-15);
 
-// What one evaluation gives: status 0 with the residuals of the area
-// coefficient and of the centre of flotation, or another status (the
-// residuals then mean nothing).
+// What one evaluation gives: the residuals of the area coefficient and of
+// the centre of flotation, or a failure (the residuals then mean nothing).
 struct WaterplaneTrial {
-  HullStatus status = HullStatus::kSuccess;
+  bool failed = false;
   SolverVector residuals;
 };
 
@@ -55,9 +53,16 @@ struct WaterplaneProblem {
 };
 
 // How a solve ended.
+enum class WaterplaneSolverOutcome {
+  kSolved,            // at its solution, a match unless noMatch
+  kEvaluationFailed,  // an evaluation outside the line search failed
+  kPassLimit,         // the passes ran out
+  kSingularJacobian,  // the difference Jacobian has no QR factors
+  kZeroDiagonal,      // an update left a zero on the diagonal of R
+};
 struct WaterplaneSolverSummary {
-  HullStatus status = HullStatus::kSuccess;  // 0, 12, 14, 15 or an evaluation's own
-  bool noMatch = false;                      // it stopped without a match
+  WaterplaneSolverOutcome outcome = WaterplaneSolverOutcome::kSolved;
+  bool noMatch = false;  // it stopped without a match
 };
 
 // The whole solver from the start point (1, 1). It ends with one more

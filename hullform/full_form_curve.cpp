@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "hullform/root_search_status.h"
+#include "hullform/test_hooks.h"
 #include "numerics/brent.h"
 
 namespace morvenda {

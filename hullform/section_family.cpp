@@ -8,6 +8,7 @@
 #include "hullform/main_section.h"
 #include "hullform/station_breadths.h"
 #include "hullform/station_placement.h"
+#include "hullform/test_hooks.h"
 #include "model/indexed_array.h"
 #include "model/point_grid.h"
 #include "model/records.h"
@@ -317,6 +318,8 @@ void BuildForeStationPoints(const SectionFamilyRecords& records, const SectionFa
   }
 }
 
+// Only the tests and the bench build the family in one call: the program
+// prepares it once per waterplane fit and tries it at every trial.
 HullStatus BuildSectionFamily(const SectionFamilyRecords& records, WaterplaneFitRecord& fit) {
   SectionFamilyParts family;
   HullStatus status = PrepareSectionFamily(records, family);

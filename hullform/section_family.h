@@ -102,16 +102,6 @@ WaterplaneResiduals EvaluateSectionTrial(const SectionFamilyRecords& records,
 void BuildForeStationPoints(const SectionFamilyRecords& records, const SectionFamilyParts& family,
                             double param1, StationBreadths& waterlineBreadth);
 
-// For tests and the bench: the whole family at the parameters of fit,
-// prepared, tried and built in one call, the breadths and (when the status
-// is 0) the residuals into fit.
-HullStatus BuildSectionFamily(const SectionFamilyRecords& records, WaterplaneFitRecord& fit);
-
-// The U curve of fore station k into USectionCurve (status 20 when its radius
-// is impossible). Called by PrepareSectionFamily; public for tests.
-HullStatus FitUSection(const FineSectionsRecord& fine, MainSectionRecord& section, double exponent,
-                       std::int32_t k);
-
 // A depth in the main section's fine points: the point above it and the
 // fraction of the way from there to the next point.
 struct MainSectionDepth {

@@ -7,6 +7,7 @@
 #include "hullform/waterplane_fit.h"
 
 #include "hullform/section_family.h"
+#include "hullform/test_hooks.h"
 #include "model/point_grid.h"
 #include "model/records.h"
 #include "model/status.h"

@@ -7,7 +7,6 @@
 #include "hullform/section_family.h"
 #include "model/records.h"
 #include "model/status.h"
-#include "numerics/waterplane_solver.h"
 
 namespace morvenda {
 
@@ -22,15 +21,5 @@ struct WaterplaneFitOutcome {
 // Solves for WaterplaneParam1 and WaterplaneParam2 from the scales the
 // driver set in fit; the records end in the state of the last evaluation.
 WaterplaneFitOutcome FitWaterplane(const SectionFamilyRecords& records, WaterplaneFitRecord& fit);
-
-// The hull's status after a solve that ended with outcome; failedTrial is
-// the code of the last trial that failed.
-HullStatus WaterplaneSolverStatus(WaterplaneSolverOutcome outcome, HullStatus failedTrial);
-
-// The values every evaluation of the fit starts from: DiagonalSq, station
-// 20's scale and breadth, station 40's breadth and the keel point of station
-// 20. FitWaterplane sets them first; public for tests that build the section
-// family without the fit.
-void SetWaterplaneFitEntry(const SectionFamilyRecords& records, WaterplaneFitRecord& fit);
 
 }  // namespace morvenda

@@ -10,6 +10,7 @@
 #include "model/constants.h"
 #include "numerics/checked_maths.h"
 #include "numerics/qr_factors.h"
+#include "numerics/test_hooks.h"
 #include "platform/floating_point_check.h"
 
 namespace morvenda {

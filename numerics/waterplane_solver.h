@@ -69,21 +69,4 @@ struct WaterplaneSolverSummary {
 // evaluation at its solution.
 WaterplaneSolverSummary SolveWaterplane(WaterplaneProblem& problem);
 
-// Where one line search ends.
-struct WaterplaneSearchOutcome {
-  bool stopped = false;    // no acceptable step (uphill direction or vanishing factor): no match
-  bool evaluated = false;  // at least one trial was evaluated; x, F and f hold only then
-  SolverVector p;          // the step after the step limit and the bound keeping
-  SolverVector x;          // the point it ends on
-  SolverVector F;          // the residuals of its last trial
-  double f = 0.0;          // the merit value of its last trial
-};
-
-// One pass's line search, public for tests: the bounded backtracking line
-// search from xold along p (p is limited to length 30 and shortened by the
-// bound keeping). A trial that the evaluation rejects counts as residuals
-// 1e10.
-WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneProblem& problem, const SolverVector& xold,
-                                             double fold, const SolverVector& g, SolverVector p);
-
 }  // namespace morvenda

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hullform/section_family.h"
+#include "hullform/test_hooks.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "numerics/waterplane_solver.h"

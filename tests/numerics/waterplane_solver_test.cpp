@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/constants.h"
+#include "numerics/test_hooks.h"
 #include "tests/support/test_support.h"
 
 namespace morvenda {

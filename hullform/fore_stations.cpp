@@ -3,10 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/aft_stations.h"
-#include "hullform/bow.h"
 #include "hullform/main_section.h"
-#include "hullform/stern.h"
 #include "model/point_grid.h"
 #include "numerics/checked_maths.h"
 
@@ -135,17 +132,6 @@ void BuildForeStationSections(const MainSectionRecord& section, const StationTab
   for (int s = kMainSectionStation; s <= kBowStation; ++s) {
     BuildForeStation(section, stations, fine, integrals, offsets, s);
   }
-}
-
-HullStatus BuildStationsAndStern(RunRecords& records, bool autoTransom) {
-  BuildEndStationTopsides(records.MainSection, records.FineSections);
-  BuildForeStationSections(records.MainSection, records.StationTable, records.FineSections,
-                           records.SectionIntegrals, records.SectionOffsets);
-  BuildBowOverhangAndStem(records.SectionOffsets, records.StationTable, records.FineSections);
-  BuildAftStationsAndHydrostatics(records, records.WaterplaneFit.WaterlineBreadth);
-  return BuildSternAndOverhangStations(records.HullParameters, records.MainSection,
-                                       records.SectionalAreaCurve, records.FineSections,
-                                       records.StationTable, records.SectionOffsets, autoTransom);
 }
 
 }  // namespace morvenda

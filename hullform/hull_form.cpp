@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "hullform/area_curve.h"
-#include "hullform/fore_stations.h"
 #include "hullform/main_section.h"
 #include "hullform/section_family.h"
+#include "hullform/stations_and_stern.h"
 #include "hullform/test_hooks.h"
 #include "hullform/topsides.h"
 #include "hullform/waterplane_fit.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "hullform/stations_and_stern.h"
 #include "hullform/test_hooks.h"
 #include "model/records.h"
 #include "tests/support/case_hull.h"

@@ -44,7 +44,7 @@ struct ForeStationParts {
   // point only where the next strip or the result needs it.
   double areaAbove = 0.0;
   std::int32_t stepCount = 0;
-  std::array<AreaStep, kWaterlinePoint + 1> steps{};  // at most one a point below the DWL
+  std::array<AreaStep, kWaterlinePoint + 1> steps{};  // at most one a point, DWL to keel
   IndexedArray<double, 1, 7> curve;
 };
 

@@ -106,7 +106,8 @@ struct StationTableRecord {
   IndexedArray<double, 0, kBowStation> SectionScaleSq;
   IndexedArray<double, 0, 19> BreadthFactor;
   IndexedArray<double, 0, kBowStation> SectionArea;  // half area below the DWL
-  IndexedArray<std::int32_t, 0, 19> LastPoint;       // last coarse point (kCoarseDeckPoint: all)
+  IndexedArray<std::int32_t, 0, 19>
+      LastPoint;  // last coarse point (kCoarseDeckPoint = full section)
   std::int32_t FirstAftStation;
   std::int32_t BowFirstPoint;
   double TransomHeight;  // height above the DWL of the aft scaling centre

@@ -134,6 +134,24 @@ struct StemFitFailure {
 
 void PrintTo(const StemFitFailure& c, std::ostream* os) { *os << c.name; }
 
+// Points 127 and 128 at the same half-breadth.
+void SameHalfBreadth(RunRecords& r) {
+  r.FineSections.FineY(128, 39) = Y39(127);
+  r.FineSections.FineY(128, 40) = Y40(127);
+}
+
+// All five on one straight line, stations 39 and 40 alike there and every
+// value a binary fraction: the second differences are exactly 0, and the
+// fit comes out complete but not good.
+void OnAStraightLine(RunRecords& r) {
+  for (int j = 1; j <= 5; ++j) {
+    for (int s = 39; s <= 40; ++s) {
+      r.FineSections.FineY(126 + j, s) = j / 16.0;
+      r.FineSections.FineZ(126 + j, s) = -0.25 - j / 8.0;
+    }
+  }
+}
+
 class FailedStemFit : public ::testing::TestWithParam<StemFitFailure> {};
 
 TEST_P(FailedStemFit, StartsStation41AtTheDwlPoint) {
@@ -146,28 +164,11 @@ TEST_P(FailedStemFit, StartsStation41AtTheDwlPoint) {
   EXPECT_NEAR(r->FineSections.FineZ(126, 41), CrossingDepth(126), 1e-14);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stems, FailedStemFit,
-                         ::testing::Values(
-                             // Points 127 and 128 at the same half-breadth.
-                             StemFitFailure{"AbscissaeNotIncreasing",
-                                            [](RunRecords& r) {
-                                              r.FineSections.FineY(128, 39) = Y39(127);
-                                              r.FineSections.FineY(128, 40) = Y40(127);
-                                            }},
-                             // All five on one straight line, stations 39 and 40 alike there and
-                             // every value a binary fraction: the second differences are exactly
-                             // 0, a fit that is complete but not good.
-                             StemFitFailure{"PointsOnAStraightLine",
-                                            [](RunRecords& r) {
-                                              for (int j = 1; j <= 5; ++j) {
-                                                for (int s = 39; s <= 40; ++s) {
-                                                  r.FineSections.FineY(126 + j, s) = j / 16.0;
-                                                  r.FineSections.FineZ(126 + j, s) =
-                                                      -0.25 - j / 8.0;
-                                                }
-                                              }
-                                            }}),
-                         testing::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Stems, FailedStemFit,
+    ::testing::Values(StemFitFailure{"AbscissaeNotIncreasing", SameHalfBreadth},
+                      StemFitFailure{"PointsOnAStraightLine", OnAStraightLine}),
+    testing::RowName());
 
 TEST(Bow, CrossingAtPoint146GivesThatPointsOwnDepth) {
   const auto r = ForeEnd();

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "entry/run_files.h"
-#include "hullform/hull_form_steps.h"
 #include "hullform/section_family.h"
+#include "hullform/test_hooks.h"
 #include "hullform/waterplane_fit.h"
 #include "model/records.h"
 #include "tests/support/case_loader.h"

@@ -5,6 +5,7 @@
 
 #include "hullform/section_family.h"
 #include "hullform/station_breadths.h"
+#include "model/point_grid.h"
 #include "numerics/checked_maths.h"
 
 namespace morvenda {
@@ -51,11 +52,11 @@ StationValues ForeStation(const RunRecords& records, std::int32_t s,
                           const StationBreadths& waterlineBreadth) {
   const SectionIntegralsRecord& integrals = records.SectionIntegrals;
   return {.x = records.StationTable.StationX(s),
-          .zk = records.SectionOffsets.SectionZ(s - 20, s),
+          .zk = records.SectionOffsets.SectionZ(FirstCoarsePoint(s), s),
           .wb = waterlineBreadth(s),
-          .g = integrals.FineGirth(100, s),
-          .a = integrals.FineArea(100, s),
-          .m = integrals.FineMomentZ(100, s)};
+          .g = integrals.FineGirth(kWaterlinePoint, s),
+          .a = integrals.FineArea(kWaterlinePoint, s),
+          .m = integrals.FineMomentZ(kWaterlinePoint, s)};
 }
 
 // Girth table, section points and underwater values of aft station s.
@@ -72,9 +73,9 @@ StationValues BuildAftStation(RunRecords& records, std::int32_t s,
   const double B = stations.BreadthFactor(s);
 
   girth(0, s) = 0.0;
-  for (std::int32_t i = 1; i <= 150; ++i) {
-    const double dz = fineZ(i, 20) - fineZ(i - 1, 20);
-    const double dy = B * (fineY(i, 20) - fineY(i - 1, 20));
+  for (std::int32_t i = 1; i <= kDeckPoint; ++i) {
+    const double dz = fineZ(i, kMainSectionStation) - fineZ(i - 1, kMainSectionStation);
+    const double dy = B * (fineY(i, kMainSectionStation) - fineY(i - 1, kMainSectionStation));
     girth(i, s) = girth(i - 1, s) + S * maths::Sqrt(dz * dz + dy * dy);
   }
 
@@ -88,12 +89,14 @@ StationValues BuildAftStation(RunRecords& records, std::int32_t s,
   if (L >= T) {
     stations.SectionArea(s) = 0.0;
   } else {
-    const auto [i, q] = LocateMainSectionDepth(fine, L, 20);
+    const auto [i, q] = LocateMainSectionDepth(fine, L, kMainSectionStation);
     const auto& area = records.SectionIntegrals.FineArea;
     const auto& moment = records.SectionIntegrals.FineMomentZ;
     g = girth(i, s) + (girth(i + 1, s) - girth(i, s)) * q;
-    const double a20 = area(i, 20) + (area(i + 1, 20) - area(i, 20)) * q;
-    const double m20 = moment(i, 20) + (moment(i + 1, 20) - moment(i, 20)) * q;
+    const double a20 = area(i, kMainSectionStation) +
+                       (area(i + 1, kMainSectionStation) - area(i, kMainSectionStation)) * q;
+    const double m20 = moment(i, kMainSectionStation) +
+                       (moment(i + 1, kMainSectionStation) - moment(i, kMainSectionStation)) * q;
     stations.SectionArea(s) = stations.SectionScaleSq(s) * B * a20;
     m = stations.SectionScaleSq(s) * S * B * m20;
   }
@@ -118,19 +121,19 @@ void BuildScaledStationPoints(const HullParametersRecord& hull, const MainSectio
   const double deck = section.DeckDepth;
 
   const auto image = [&](std::int32_t k) {
-    sectionY(k, s) = S * B * sectionY(k, 20);
-    sectionZ(k, s) = (sectionZ(k, 20) + H) * S - H;
+    sectionY(k, s) = S * B * sectionY(k, kMainSectionStation);
+    sectionZ(k, s) = (sectionZ(k, kMainSectionStation) + H) * S - H;
   };
   const auto repeatFrom = [&](std::int32_t last) {
-    for (std::int32_t k = last + 1; k <= 30; ++k) {
+    for (std::int32_t k = last + 1; k <= kCoarseDeckPoint; ++k) {
       sectionY(k, s) = sectionY(last, s);
       sectionZ(k, s) = sectionZ(last, s);
     }
   };
 
   if (!(hull.SternInput > 1.0)) {
-    for (std::int32_t k = 0; k <= 30; ++k) image(k);
-    stations.LastPoint(s) = 30;
+    for (std::int32_t k = 0; k <= kCoarseDeckPoint; ++k) image(k);
+    stations.LastPoint(s) = kCoarseDeckPoint;
     return;
   }
 
@@ -144,10 +147,11 @@ void BuildScaledStationPoints(const HullParametersRecord& hull, const MainSectio
     stations.LastPoint(s) = 0;
     return;
   }
-  const auto [i, q] = LocateMainSectionDepth(fine, Ld, 20);
-  const std::int32_t j = i / 5;
+  const auto [i, q] = LocateMainSectionDepth(fine, Ld, kMainSectionStation);
+  const std::int32_t j = i / kCoarseStep;
   const auto& fineY = fine.FineY;
-  const double yc = fineY(i, 20) + (fineY(i + 1, 20) - fineY(i, 20)) * q;
+  const double yc = fineY(i, kMainSectionStation) +
+                    (fineY(i + 1, kMainSectionStation) - fineY(i, kMainSectionStation)) * q;
   for (std::int32_t k = 0; k <= j; ++k) image(k);
   sectionY(j + 1, s) = S * B * yc;
   sectionZ(j + 1, s) = deck;
@@ -161,15 +165,16 @@ void BuildAftStationsAndHydrostatics(RunRecords& records, const StationBreadths&
   HullSums sums;
 
   // Fore body: intervals 39/40 down to 20/21.
-  StationValues fore = ForeStation(records, 40, waterlineBreadth);
-  for (std::int32_t s = 39; s >= 20; --s) {
+  StationValues fore = ForeStation(records, kBowStation, waterlineBreadth);
+  for (std::int32_t s = 39; s >= kMainSectionStation; --s) {
     const StationValues aft = ForeStation(records, s, waterlineBreadth);
     AddInterval(aft, fore, sums);
     fore = aft;
   }
   results.WettedSurface = sums.W;
   results.FrictionSurface = sums.F;
-  stations.SectionArea(20) = records.SectionIntegrals.FineArea(100, 20);
+  stations.SectionArea(kMainSectionStation) =
+      records.SectionIntegrals.FineArea(kWaterlinePoint, kMainSectionStation);
 
   // Station 4 for the sums: its scale maps the keel of station 20 onto the DWL.
   const double T = records.MainSection.SectionTcb;
@@ -180,7 +185,7 @@ void BuildAftStationsAndHydrostatics(RunRecords& records, const StationBreadths&
 
   // Aft body: intervals 19/20 down to 4/5; station 20, where the fore body
   // ended, keeps its fine values but takes its keel depth from the aft table.
-  fore.zk = records.SpacingTables.KeelDepth(20);
+  fore.zk = records.SpacingTables.KeelDepth(kMainSectionStation);
   for (std::int32_t s = 19; s >= 4; --s) {
     const StationValues aft = BuildAftStation(records, s, waterlineBreadth);
     AddInterval(aft, fore, sums);

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "hullform/full_form_curve.h"
+#include "hullform/root_search_status.h"
+#include "hullform/test_hooks.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "numerics/brent.h"

@@ -15,9 +15,4 @@ namespace morvenda {
 HullStatus FitSectionalAreaCurve(const HullParametersRecord& hull, const MainSectionRecord& section,
                                  SectionalAreaCurveRecord& areaCurve, double eps);
 
-// For tests: the polynomial curve for the maximum section at x0 from the
-// forward end; returns the centroid's distance from LCB.
-double EvaluatePolynomialAreaCurve(const HullParametersRecord& hull,
-                                   SectionalAreaCurveRecord& areaCurve, double x0);
-
 }  // namespace morvenda

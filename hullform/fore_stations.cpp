@@ -3,10 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hullform/aft_stations.h"
-#include "hullform/bow.h"
 #include "hullform/main_section.h"
-#include "hullform/stern.h"
+#include "model/point_grid.h"
 #include "numerics/checked_maths.h"
 
 namespace morvenda {
@@ -18,15 +16,16 @@ void BuildTopsidesFromCurve(const MainSectionRecord& section, FineSectionsRecord
   const double b = section.HalfBwl;
   const double T = section.SectionTcb;
   const auto [c1, c2, c3, c4, p] = ReadSectionCurve(section, row);
-  for (int i = 1; i <= 50; ++i) {
-    const double h = static_cast<double>(i) / 50.0;
+  constexpr int kTopsidePoints = kDeckPoint - kWaterlinePoint;
+  for (int i = 1; i <= kTopsidePoints; ++i) {
+    const double h = static_cast<double>(i) / static_cast<double>(kTopsidePoints);
     const double g = 1.0 - h;
     const double h3 = (h * h) * h;
     const double g3 = (g * g) * g;
     const double v =
         c1 * h + c2 * (1.0 - h) + c3 * h3 / (p * (1.0 - h) + 1.0) + c4 * g3 / (p * h + 1.0);
-    fine.FineZ(100 + i, s) = b * v + T * m * h;
-    fine.FineY(100 + i, s) = T * v + b * (1.0 - m * h);
+    fine.FineZ(kWaterlinePoint + i, s) = b * v + T * m * h;
+    fine.FineY(kWaterlinePoint + i, s) = T * v + b * (1.0 - m * h);
   }
 }
 
@@ -59,8 +58,8 @@ void BuildForeStation(const MainSectionRecord& section, const StationTableRecord
   auto& sectionY = offsets.SectionY;
   auto& sectionZ = offsets.SectionZ;
 
-  const int j0 = 5 * (s - 20);
-  const double xRatio = stations.StationX(s) / stations.StationX(40);
+  const int j0 = FirstFinePoint(s);
+  const double xRatio = stations.StationX(s) / stations.StationX(kBowStation);
   const double W = xRatio * xRatio;
 
   sectionY(0, s) = 0.0;
@@ -69,48 +68,52 @@ void BuildForeStation(const MainSectionRecord& section, const StationTableRecord
   fineMoment(0, s) = 0.0;
 
   // Below the station's first point.
-  for (int k = 1; k <= s - 20; ++k) {
-    for (int i = 5 * k - 4; i <= 5 * k; ++i) {
+  for (int k = 1; k <= FirstCoarsePoint(s); ++k) {
+    for (int i = kCoarseStep * (k - 1) + 1; i <= kCoarseStep * k; ++i) {
       fineGirth(i, s) = 0.0;
       fineMoment(i, s) = 0.0;
     }
-    sectionY(k, s) = fineY(5 * k, s);
-    sectionZ(k, s) = fineZ(5 * k, s);
+    sectionY(k, s) = fineY(kCoarseStep * k, s);
+    sectionZ(k, s) = fineZ(kCoarseStep * k, s);
   }
 
   // Underwater: the first segment starts on the centre plane at the depth of
   // the first point; the areas of the section family stay as they are.
   SectionWalk walk{0.0, fineZ(j0, s), 0.0, 0.0, 0.0};
-  for (int i = j0 + 1; i <= 100; ++i) {
+  for (int i = j0 + 1; i <= kWaterlinePoint; ++i) {
     const double y = fineY(i, s);
     const double z = fineZ(i, s);
     walk.StepTo(y, z);
     fineGirth(i, s) = walk.girth;
     fineMoment(i, s) = walk.moment;
-    if (i % 5 == 0) {
-      sectionY(i / 5, s) = y;
-      sectionZ(i / 5, s) = z;
+    if (i % kCoarseStep == 0) {
+      sectionY(i / kCoarseStep, s) = y;
+      sectionZ(i / kCoarseStep, s) = z;
     }
   }
 
   // Topsides, blended between station 20 and the raw bow shape of station 40,
   // shifted inboard as the section family shifts the station underwater.
-  walk = SectionWalk{fineY(100, s), fineZ(100, s), fineArea(100, s), fineGirth(100, s),
-                     fineMoment(100, s)};
-  const double yShift = fineY(j0, 20);
+  walk = SectionWalk{fineY(kWaterlinePoint, s), fineZ(kWaterlinePoint, s),
+                     fineArea(kWaterlinePoint, s), fineGirth(kWaterlinePoint, s),
+                     fineMoment(kWaterlinePoint, s)};
+  const double yShift = fineY(j0, kMainSectionStation);
   const double scale = stations.SectionScale(s);
-  for (int i = 101; i <= 150; ++i) {
-    const double z = fineZ(i, 20) + (fineZ(i, 40) - fineZ(i, 20)) * W;
-    const double y = (fineY(i, 20) - yShift + (fineY(i, 40) - fineY(i, 20)) * W) * scale;
+  for (int i = kWaterlinePoint + 1; i <= kDeckPoint; ++i) {
+    const double z =
+        fineZ(i, kMainSectionStation) + (fineZ(i, kBowStation) - fineZ(i, kMainSectionStation)) * W;
+    const double y = (fineY(i, kMainSectionStation) - yShift +
+                      (fineY(i, kBowStation) - fineY(i, kMainSectionStation)) * W) *
+                     scale;
     walk.StepTo(y, z);
     fineZ(i, s) = z;
     fineY(i, s) = y;
     fineArea(i, s) = walk.area;
     fineGirth(i, s) = walk.girth;
     fineMoment(i, s) = walk.moment;
-    if (i % 5 == 0) {
-      sectionY(i / 5, s) = y;
-      sectionZ(i / 5, s) = z;
+    if (i % kCoarseStep == 0) {
+      sectionY(i / kCoarseStep, s) = y;
+      sectionZ(i / kCoarseStep, s) = z;
     }
   }
 }
@@ -118,26 +121,17 @@ void BuildForeStation(const MainSectionRecord& section, const StationTableRecord
 }  // namespace
 
 void BuildEndStationTopsides(const MainSectionRecord& section, FineSectionsRecord& fine) {
-  BuildTopsidesFromCurve(section, fine, 20, 2, section.MainTopsideFrame);
-  BuildTopsidesFromCurve(section, fine, 40, 3, section.BowTopsideFrame);
+  BuildTopsidesFromCurve(section, fine, kMainSectionStation, 2, section.MainTopsideFrame);
+  BuildTopsidesFromCurve(section, fine, kBowStation, 3, section.BowTopsideFrame);
 }
 
 void BuildForeStationSections(const MainSectionRecord& section, const StationTableRecord& stations,
                               FineSectionsRecord& fine, SectionIntegralsRecord& integrals,
                               SectionOffsetsRecord& offsets) {
   // Station 40 comes last: every other station blends with its raw points.
-  for (int s = 20; s <= 40; ++s) BuildForeStation(section, stations, fine, integrals, offsets, s);
-}
-
-HullStatus BuildStationsAndStern(RunRecords& records, bool autoTransom) {
-  BuildEndStationTopsides(records.MainSection, records.FineSections);
-  BuildForeStationSections(records.MainSection, records.StationTable, records.FineSections,
-                           records.SectionIntegrals, records.SectionOffsets);
-  BuildBowOverhangAndStem(records.SectionOffsets, records.StationTable, records.FineSections);
-  BuildAftStationsAndHydrostatics(records, records.WaterplaneFit.WaterlineBreadth);
-  return BuildSternAndOverhangStations(records.HullParameters, records.MainSection,
-                                       records.SectionalAreaCurve, records.FineSections,
-                                       records.StationTable, records.SectionOffsets, autoTransom);
+  for (int s = kMainSectionStation; s <= kBowStation; ++s) {
+    BuildForeStation(section, stations, fine, integrals, offsets, s);
+  }
 }
 
 }  // namespace morvenda

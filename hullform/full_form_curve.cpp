@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "hullform/root_search_status.h"
+#include "hullform/test_hooks.h"
 #include "numerics/brent.h"
 
 namespace morvenda {

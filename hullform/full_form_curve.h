@@ -15,8 +15,4 @@ namespace morvenda {
 HullStatus FitFullFormAreaCurve(double cp, SectionalAreaCurveRecord& areaCurve, double aLo,
                                 double aHi, double tol, double eps);
 
-// For tests: area and centroid of the curve with parameter a; returns the
-// area less cp.
-double EvaluateFullFormAreaCurve(double cp, SectionalAreaCurveRecord& areaCurve, double a);
-
 }  // namespace morvenda

@@ -1,5 +1,5 @@
-// The hull-form driver: the steps of HullFormStep (hullform/hull_form_steps.h)
-// in their fixed order, each run only when every step before it succeeded.
+// The hull-form driver: the steps of HullFormStep (hullform/test_hooks.h) in
+// their fixed order, each run only when every step before it succeeded.
 // The deck values, the transom constant, the solver's scales and the
 // messages around the waterplane fit are the driver's own.
 
@@ -10,10 +10,10 @@
 #include <cstdint>
 
 #include "hullform/area_curve.h"
-#include "hullform/fore_stations.h"
-#include "hullform/hull_form_steps.h"
 #include "hullform/main_section.h"
 #include "hullform/section_family.h"
+#include "hullform/stations_and_stern.h"
+#include "hullform/test_hooks.h"
 #include "hullform/topsides.h"
 #include "hullform/waterplane_fit.h"
 #include "model/records.h"
@@ -50,7 +50,7 @@ HullStatus RunHullFormStep(RunRecords& records, HullFormStep step, HullFormProgr
       SetWaterplaneScales(hull, records.WaterplaneFit);
       return HullStatus::kSuccess;
     case HullFormStep::kWaterplaneFit: {
-      const WaterplaneSolverSummary fit =
+      const WaterplaneFitOutcome fit =
           FitWaterplane(SectionFamilyRecords(records), records.WaterplaneFit);
       return ReportWaterplaneFit(hull, records.WaterplaneFit, fit.noMatch, fit.status);
     }

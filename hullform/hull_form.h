@@ -2,9 +2,10 @@
 
 // The hull-form generation as the other rooms see it: the driver that the
 // run sequence calls. Everything it builds goes into the run's records
-// (model/records.h); failures are status codes (model/status.h). The steps
-// by name: hullform/hull_form_steps.h; the depth search in the main section
-// that the section-file writer uses: hullform/section_family.h.
+// (model/records.h); failures are status codes (model/status.h). The depth
+// search in the main section that the section-file writer uses:
+// hullform/section_family.h. The steps by name, for the tests and the bench
+// only: hullform/test_hooks.h.
 
 #include "model/records.h"
 #include "model/status.h"

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "hullform/root_search_status.h"
+#include "hullform/test_hooks.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "numerics/brent.h"

@@ -29,10 +29,4 @@ SectionCurve ReadSectionCurve(const MainSectionRecord& section, std::int32_t row
 HullStatus FitMainSection(const HullParametersRecord& hull, MainSectionRecord& section,
                           int reportUnit);
 
-// For tests: the area coefficient of curve 1 with shape parameter k
-// (SectionCoef row 1 is written), and the search of k for a target.
-double EvaluateMainSectionArea(MainSectionRecord& section, double k);
-HullStatus FindMainSectionShape(MainSectionRecord& section, double lower, double upper,
-                                double target, double tol, double eps);
-
 }  // namespace morvenda

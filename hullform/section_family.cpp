@@ -8,7 +8,9 @@
 #include "hullform/main_section.h"
 #include "hullform/station_breadths.h"
 #include "hullform/station_placement.h"
+#include "hullform/test_hooks.h"
 #include "model/indexed_array.h"
+#include "model/point_grid.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "numerics/checked_maths.h"
@@ -28,29 +30,31 @@ void BuildMainSectionPoints(const SectionFamilyRecords& r) {
   auto& fineY = r.fine.FineY;
   auto& fineZ = r.fine.FineZ;
   auto& fineArea = r.integrals.FineArea;
-  for (std::int32_t i = 1; i <= 99; ++i) {
+  for (std::int32_t i = 1; i < kWaterlinePoint; ++i) {
     const double a = r.spacing.CosineSpacing(i);
     const double u = 1.0 - a;
     const double l = c1 * a + c2 * (1.0 - a) + c3 * ((a * a) * a) / (p * (1.0 - a) + 1.0) +
                      c4 * ((u * u) * u) / (p * a + 1.0);
     const double y = a * b + l * T;
     const double z = (1.0 - a) * T + l * b;
-    fineZ(i, 20) = z;
-    fineY(i, 20) = y;
-    fineArea(i, 20) = fineArea(i - 1, 20) + (fineZ(i - 1, 20) - z) * 0.5 * (fineY(i - 1, 20) + y);
+    fineZ(i, kMainSectionStation) = z;
+    fineY(i, kMainSectionStation) = y;
+    fineArea(i, kMainSectionStation) =
+        fineArea(i - 1, kMainSectionStation) +
+        (fineZ(i - 1, kMainSectionStation) - z) * 0.5 * (fineY(i - 1, kMainSectionStation) + y);
   }
   // The DWL point, with the exact half area of the main section.
-  fineZ(100, 20) = 0.0;
-  fineY(100, 20) = b;
-  fineArea(100, 20) = r.areaCurve.HalfMaxArea;
-  r.stations.SectionArea(20) = r.areaCurve.HalfMaxArea;
+  fineZ(kWaterlinePoint, kMainSectionStation) = 0.0;
+  fineY(kWaterlinePoint, kMainSectionStation) = b;
+  fineArea(kWaterlinePoint, kMainSectionStation) = r.areaCurve.HalfMaxArea;
+  r.stations.SectionArea(kMainSectionStation) = r.areaCurve.HalfMaxArea;
 }
 
 // Points below the cut point j0 of a fore station: on the centre plane, at
 // station 20's depths.
 void ClearBelowCut(const SectionFamilyRecords& r, std::int32_t k, std::int32_t j0) {
   for (std::int32_t i = 0; i <= j0 - 1; ++i) {
-    r.fine.FineZ(i, k) = r.fine.FineZ(i, 20);
+    r.fine.FineZ(i, k) = r.fine.FineZ(i, kMainSectionStation);
     r.fine.FineY(i, k) = 0.0;
     r.integrals.FineArea(i, k) = 0.0;
   }
@@ -62,7 +66,9 @@ double CutArea(const SectionFamilyRecords& r, std::int32_t i, std::int32_t j0) {
   const auto& fineY = r.fine.FineY;
   const auto& fineZ = r.fine.FineZ;
   const auto& fineArea = r.integrals.FineArea;
-  return fineArea(i, 20) - fineArea(j0, 20) - fineY(j0, 20) * (fineZ(j0, 20) - fineZ(i, 20));
+  return fineArea(i, kMainSectionStation) - fineArea(j0, kMainSectionStation) -
+         fineY(j0, kMainSectionStation) *
+             (fineZ(j0, kMainSectionStation) - fineZ(i, kMainSectionStation));
 }
 
 // Fore station k cut sharply at j0: station 20 shifted in by Yj0 and scaled
@@ -72,15 +78,15 @@ void BuildPlainForeStation(const SectionFamilyRecords& r, std::int32_t k, std::i
   auto& fineY = r.fine.FineY;
   auto& fineZ = r.fine.FineZ;
   auto& fineArea = r.integrals.FineArea;
-  const double yj0 = fineY(j0, 20);
-  for (std::int32_t i = j0; i <= 100; ++i) {
-    fineZ(i, k) = fineZ(i, 20);
-    fineY(i, k) = std::max(fineY(i, 20) - yj0, 0.0) * S;
+  const double yj0 = fineY(j0, kMainSectionStation);
+  for (std::int32_t i = j0; i <= kWaterlinePoint; ++i) {
+    fineZ(i, k) = fineZ(i, kMainSectionStation);
+    fineY(i, k) = std::max(fineY(i, kMainSectionStation) - yj0, 0.0) * S;
     fineArea(i, k) = S * CutArea(r, i, j0);
   }
   ClearBelowCut(r, k, j0);
-  waterlineBreadth(k) = 2.0 * fineY(100, k);
-  r.stations.SectionArea(k) = fineArea(100, k);
+  waterlineBreadth(k) = 2.0 * fineY(kWaterlinePoint, k);
+  r.stations.SectionArea(k) = fineArea(kWaterlinePoint, k);
 }
 
 // The points of a U station from the DWL down to its cut point j0: at or
@@ -95,7 +101,7 @@ void WalkUStation(const SectionFamilyRecords& r, std::int32_t j0,
   const double T = r.section.SectionTcb;
   const auto& fineY = r.fine.FineY;
   const auto& fineZ = r.fine.FineZ;
-  const double yj0 = fineY(j0, 20);
+  const double yj0 = fineY(j0, kMainSectionStation);
   const double zs = curve(7);
   const double t0 = curve(1);
   const double dt = curve(2);
@@ -105,16 +111,16 @@ void WalkUStation(const SectionFamilyRecords& r, std::int32_t j0,
   double w = 0.0;
   double yp = 0.0;
   double zp = 0.0;
-  for (std::int32_t i = 100; i >= j0; --i) {
-    if (fineZ(i, 20) <= zs) {
+  for (std::int32_t i = kWaterlinePoint; i >= j0; --i) {
+    if (fineZ(i, kMainSectionStation) <= zs) {
       plain(i, CutArea(r, i, j0));
       continue;
     }
     if (!started) {
       started = true;
       i1 = i;
-      yp = fineY(i1 + 1, 20);
-      zp = fineZ(i1 + 1, 20);
+      yp = fineY(i1 + 1, kMainSectionStation);
+      zp = fineZ(i1 + 1, kMainSectionStation);
       w = 1.0 / static_cast<double>(i1 + 1 - j0);
     }
     const double s = static_cast<double>(i1 + 1 - i) * w;
@@ -136,12 +142,12 @@ void BuildUForeStation(const SectionFamilyRecords& r, std::int32_t k, std::int32
   auto& fineY = r.fine.FineY;
   auto& fineZ = r.fine.FineZ;
   auto& fineArea = r.integrals.FineArea;
-  const double yj0 = fineY(j0, 20);
+  const double yj0 = fineY(j0, kMainSectionStation);
   WalkUStation(
       r, j0, curve,
       [&](std::int32_t i, double area) {
-        fineZ(i, k) = fineZ(i, 20);
-        fineY(i, k) = (fineY(i, 20) - yj0) * S;
+        fineZ(i, k) = fineZ(i, kMainSectionStation);
+        fineY(i, k) = (fineY(i, kMainSectionStation) - yj0) * S;
         fineArea(i, k) = S * area;
       },
       [&](std::int32_t i, double y, double z, double meanBreadth, double depth) {
@@ -151,20 +157,20 @@ void BuildUForeStation(const SectionFamilyRecords& r, std::int32_t k, std::int32
       });
   // The keel point j0 carries area 0.
   const double keelArea = fineArea(j0, k);
-  for (std::int32_t i = 100; i >= j0; --i) fineArea(i, k) = fineArea(i, k) - keelArea;
-  r.stations.SectionArea(k) = fineArea(100, k);
-  waterlineBreadth(k) = 2.0 * fineY(100, k);
+  for (std::int32_t i = kWaterlinePoint; i >= j0; --i) fineArea(i, k) = fineArea(i, k) - keelArea;
+  r.stations.SectionArea(k) = fineArea(kWaterlinePoint, k);
+  waterlineBreadth(k) = 2.0 * fineY(kWaterlinePoint, k);
   ClearBelowCut(r, k, j0);
 }
 
 // Station 40, the forward end of the waterline: no breadth, no area.
 void BuildBowEndStation(const SectionFamilyRecords& r) {
-  for (std::int32_t i = 0; i <= 100; ++i) {
-    r.fine.FineZ(i, 40) = r.fine.FineZ(i, 20);
-    r.fine.FineY(i, 40) = 0.0;
-    r.integrals.FineArea(i, 40) = 0.0;
+  for (std::int32_t i = 0; i <= kWaterlinePoint; ++i) {
+    r.fine.FineZ(i, kBowStation) = r.fine.FineZ(i, kMainSectionStation);
+    r.fine.FineY(i, kBowStation) = 0.0;
+    r.integrals.FineArea(i, kBowStation) = 0.0;
   }
-  r.stations.SectionArea(40) = 0.0;
+  r.stations.SectionArea(kBowStation) = 0.0;
 }
 
 // Breadth scale of a fore station for the trial parameter F.
@@ -175,8 +181,9 @@ double ForeStationScale(const SectionFamilyRecords& r, const ForeStationParts& p
 
 // The plain cut at j0: the DWL breadth and half area before the scale.
 void KeepPlainCut(const SectionFamilyRecords& r, std::int32_t j0, ForeStationParts& parts) {
-  parts.dwlBreadth = std::max(r.fine.FineY(100, 20) - parts.cutBreadth, 0.0);
-  parts.area = CutArea(r, 100, j0);
+  parts.dwlBreadth =
+      std::max(r.fine.FineY(kWaterlinePoint, kMainSectionStation) - parts.cutBreadth, 0.0);
+  parts.area = CutArea(r, kWaterlinePoint, j0);
 }
 
 // The U bottom of station k: its DWL breadth and the steps of its half area,
@@ -184,7 +191,7 @@ void KeepPlainCut(const SectionFamilyRecords& r, std::int32_t j0, ForeStationPar
 void KeepUBottom(const SectionFamilyRecords& r, std::int32_t k, std::int32_t j0,
                  ForeStationParts& parts) {
   const double yj0 = parts.cutBreadth;
-  parts.areaAbove = r.integrals.FineArea(101, k);
+  parts.areaAbove = r.integrals.FineArea(kWaterlinePoint + 1, k);
   std::int32_t n = 0;
   auto keep = [&](const AreaStep& step) {
     // A plain point that only a later plain point reads is not kept.
@@ -197,11 +204,12 @@ void KeepUBottom(const SectionFamilyRecords& r, std::int32_t k, std::int32_t j0,
   WalkUStation(
       r, j0, parts.curve,
       [&](std::int32_t i, double area) {
-        if (i == 100) parts.dwlBreadth = r.fine.FineY(100, 20) - yj0;
+        if (i == kWaterlinePoint)
+          parts.dwlBreadth = r.fine.FineY(kWaterlinePoint, kMainSectionStation) - yj0;
         keep({false, area, 0.0});
       },
       [&](std::int32_t i, double y, double, double meanBreadth, double depth) {
-        if (i == 100) parts.dwlBreadth = std::max(y - yj0, 0.0);
+        if (i == kWaterlinePoint) parts.dwlBreadth = std::max(y - yj0, 0.0);
         keep({true, meanBreadth, depth});
       });
   parts.stepCount = n;
@@ -235,9 +243,12 @@ void KeepAftStationScales(const SectionFamilyRecords& r,
     r.stations.SectionScaleSq(k) = S * S;
     // The depth on station 20 that the scaling maps onto the DWL.
     const double zc = th / S - th;
-    const auto [j, f] = LocateMainSectionDepth(r.fine, zc, 20);
-    parts.area = S * S * (fineArea(j, 20) + f * (fineArea(j + 1, 20) - fineArea(j, 20)));
-    parts.dwlBreadth = fineY(j, 20) + f * (fineY(j + 1, 20) - fineY(j, 20));
+    const auto [j, f] = LocateMainSectionDepth(r.fine, zc, kMainSectionStation);
+    parts.area = S * S *
+                 (fineArea(j, kMainSectionStation) +
+                  f * (fineArea(j + 1, kMainSectionStation) - fineArea(j, kMainSectionStation)));
+    parts.dwlBreadth = fineY(j, kMainSectionStation) +
+                       f * (fineY(j + 1, kMainSectionStation) - fineY(j, kMainSectionStation));
   }
 }
 
@@ -247,9 +258,9 @@ HullStatus PrepareSectionFamily(const SectionFamilyRecords& records, SectionFami
   BuildMainSectionPoints(records);
   const bool uSections = records.hull.U_SEC > 1.0;
   for (std::int32_t k = 21; k <= 39; ++k) {
-    const std::int32_t j0 = 5 * (k - 20);
+    const std::int32_t j0 = FirstFinePoint(k);
     ForeStationParts& parts = family.fore(k);
-    parts.cutBreadth = records.fine.FineY(j0, 20);
+    parts.cutBreadth = records.fine.FineY(j0, kMainSectionStation);
     if (uSections) {
       const HullStatus status = FitUSection(records.fine, records.section, records.hull.U_SEC, k);
       if (status != HullStatus::kSuccess) return status;
@@ -269,7 +280,7 @@ WaterplaneResiduals EvaluateSectionTrial(const SectionFamilyRecords& records,
                                          double param2, StationBreadths& waterlineBreadth) {
   StationTableRecord& stations = records.stations;
   const double F = param1;
-  stations.SectionScale(40) = (1.0 - F) * (1.0 - F);
+  stations.SectionScale(kBowStation) = (1.0 - F) * (1.0 - F);
   const bool uSections = records.hull.U_SEC > 1.0;
   for (std::int32_t k = 21; k <= 39; ++k) {
     const ForeStationParts& parts = family.fore(k);
@@ -297,7 +308,7 @@ void BuildForeStationPoints(const SectionFamilyRecords& records, const SectionFa
   const double F = param1;
   const bool uSections = records.hull.U_SEC > 1.0;
   for (std::int32_t k = 21; k <= 39; ++k) {
-    const std::int32_t j0 = 5 * (k - 20);
+    const std::int32_t j0 = FirstFinePoint(k);
     const double S = ForeStationScale(records, family.fore(k), F);
     if (uSections) {
       BuildUForeStation(records, k, j0, S, family.fore(k).curve, waterlineBreadth);
@@ -307,6 +318,8 @@ void BuildForeStationPoints(const SectionFamilyRecords& records, const SectionFa
   }
 }
 
+// Only the tests and the bench build the family in one call: the program
+// prepares it once per waterplane fit and tries it at every trial.
 HullStatus BuildSectionFamily(const SectionFamilyRecords& records, WaterplaneFitRecord& fit) {
   SectionFamilyParts family;
   HullStatus status = PrepareSectionFamily(records, family);
@@ -326,15 +339,17 @@ HullStatus FitUSection(const FineSectionsRecord& fine, MainSectionRecord& sectio
   const double b = section.HalfBwl;
   const double T = section.SectionTcb;
   const auto [c1, c2, c3, c4, p] = ReadSectionCurve(section, 1);
-  const std::int32_t j0 = 5 * (k - 20);
-  const double yj0 = fine.FineY(j0, 20);
-  const double zj0 = fine.FineZ(j0, 20);
+  const std::int32_t j0 = FirstFinePoint(k);
+  const double yj0 = fine.FineY(j0, kMainSectionStation);
+  const double zj0 = fine.FineZ(j0, kMainSectionStation);
   auto& curve = section.USectionCurve;
 
   // Start of the U part on the main section, above the cut point.
   const double z0 = T * maths::Pow(zj0 / T, exponent);
   const auto [j, f] = LocateMainSectionDepth(fine, z0, k);
-  const double y0 = fine.FineY(j, 20) + f * (fine.FineY(j + 1, 20) - fine.FineY(j, 20));
+  const double y0 =
+      fine.FineY(j, kMainSectionStation) +
+      f * (fine.FineY(j + 1, kMainSectionStation) - fine.FineY(j, kMainSectionStation));
 
   // Value, slope and second derivative of curve 1 there, in t.
   const double t0 = ((b - y0) * b + z0 * T) / section.DiagonalSq;
@@ -377,18 +392,20 @@ HullStatus FitUSection(const FineSectionsRecord& fine, MainSectionRecord& sectio
 
 MainSectionDepth LocateMainSectionDepth(const FineSectionsRecord& fine, double z, std::int32_t k) {
   const auto& fineZ = fine.FineZ;
-  std::int32_t lo = k > 20 ? 5 * k - 100 : 0;
-  std::int32_t hi = 150;
+  std::int32_t lo = k > kMainSectionStation ? FirstFinePoint(k) : 0;
+  std::int32_t hi = kDeckPoint;
   while (hi - lo > 1) {
     const std::int32_t mid = (lo + hi) / 2;
-    if (fineZ(mid, 20) - z >= 0.0) {
+    if (fineZ(mid, kMainSectionStation) - z >= 0.0) {
       lo = mid;
     } else {
       hi = mid;
     }
   }
   const std::int32_t j = lo;
-  return {j, std::max(0.0, (z - fineZ(j, 20)) / (fineZ(j + 1, 20) - fineZ(j, 20)))};
+  return {j,
+          std::max(0.0, (z - fineZ(j, kMainSectionStation)) /
+                            (fineZ(j + 1, kMainSectionStation) - fineZ(j, kMainSectionStation)))};
 }
 
 }  // namespace morvenda

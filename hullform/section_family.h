@@ -21,6 +21,7 @@
 #include "hullform/station_breadths.h"
 #include "hullform/station_placement.h"
 #include "model/indexed_array.h"
+#include "model/point_grid.h"
 #include "model/records.h"
 #include "model/status.h"
 
@@ -43,7 +44,7 @@ struct ForeStationParts {
   // point only where the next strip or the result needs it.
   double areaAbove = 0.0;
   std::int32_t stepCount = 0;
-  std::array<AreaStep, 101> steps{};
+  std::array<AreaStep, kWaterlinePoint + 1> steps{};  // at most one a point, DWL to keel
   IndexedArray<double, 1, 7> curve;
 };
 
@@ -100,16 +101,6 @@ WaterplaneResiduals EvaluateSectionTrial(const SectionFamilyRecords& records,
 // The fine points of fore stations 21..39 at the waterplane parameter param1.
 void BuildForeStationPoints(const SectionFamilyRecords& records, const SectionFamilyParts& family,
                             double param1, StationBreadths& waterlineBreadth);
-
-// For tests and the bench: the whole family at the parameters of fit,
-// prepared, tried and built in one call, the breadths and (when the status
-// is 0) the residuals into fit.
-HullStatus BuildSectionFamily(const SectionFamilyRecords& records, WaterplaneFitRecord& fit);
-
-// The U curve of fore station k into USectionCurve (status 20 when its radius
-// is impossible). Called by PrepareSectionFamily; public for tests.
-HullStatus FitUSection(const FineSectionsRecord& fine, MainSectionRecord& section, double exponent,
-                       std::int32_t k);
 
 // A depth in the main section's fine points: the point above it and the
 // fraction of the way from there to the next point.

@@ -4,9 +4,10 @@
 // leaves it in WaterlineBreadth and the later steps read it.
 
 #include "model/indexed_array.h"
+#include "model/point_grid.h"
 
 namespace morvenda {
 
-using StationBreadths = IndexedArray<double, 0, 40>;
+using StationBreadths = IndexedArray<double, 0, kBowStation>;
 
 }  // namespace morvenda

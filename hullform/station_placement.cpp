@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "hullform/station_breadths.h"
+#include "model/point_grid.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "numerics/bracketed_newton.h"
@@ -65,8 +66,8 @@ WaterplaneResiduals PlaceStationsAndResiduals(const HullParametersRecord& hull,
   auto& stationX = stations.StationX;
 
   waterlineBreadth(4) = 0.0;
-  stationX(20) = 0.0;
-  stationX(40) = x0;
+  stationX(kMainSectionStation) = 0.0;
+  stationX(kBowStation) = x0;
   for (std::int32_t k = 21; k <= 39; ++k) {
     const HullStatus status = PlaceStation(areaCurve, stations, k, stationX(k - 1), x0, true, xacc);
     if (status != HullStatus::kSuccess) return {.status = status};

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "hullform/aft_stations.h"
+#include "model/point_grid.h"
 #include "numerics/rational_spline.h"
 #include "platform/floating_point_check.h"
 #include "text/text_records.h"
@@ -70,7 +71,7 @@ HullStatus BuildSternAndOverhangStations(const HullParametersRecord& hull,
   // Keel depths of stations 5..8, the images of station 20's keel.
   IndexedArray<double, 5, 8> zk;
   for (std::int32_t s = 5; s <= 8; ++s) {
-    zk(s) = (offsets.SectionZ(0, 20) + H) * SS(s) - H;
+    zk(s) = (offsets.SectionZ(0, kMainSectionStation) + H) * SS(s) - H;
   }
 
   // Spline A: x along the keel profile as a function of the depth.
@@ -113,16 +114,16 @@ HullStatus BuildSternAndOverhangStations(const HullParametersRecord& hull,
   status = Fit(b);
   if (status != HullStatus::kSuccess) return status;
 
-  // Spline C: the half-breadth of coarse point 20 along x; r is its relative
-  // slope at station 5.
+  // Spline C: the half-breadth of coarse point 20, the image of the main
+  // section's DWL point, along x; r is its relative slope at station 5.
   SternSpline c;
   for (std::int32_t s = 5; s <= 9; ++s) {
     c.x(s - 4) = X(s);
-    c.y(s - 4) = sectionY(20, s);
+    c.y(s - 4) = sectionY(kCoarseWaterlinePoint, s);
   }
   status = Fit(c);
   if (status != HullStatus::kSuccess) return status;
-  const double r = Evaluate(c, X(5)).dy / sectionY(20, 20);
+  const double r = Evaluate(c, X(5)).dy / sectionY(kCoarseWaterlinePoint, kMainSectionStation);
 
   // Overhang stations in quarter steps of the overhang aft of station 4.
   for (std::int32_t k = 4; k >= 0; --k) {

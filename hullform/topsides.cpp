@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "hullform/main_section.h"
+#include "model/point_grid.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "numerics/checked_maths.h"
@@ -120,7 +121,7 @@ HullStatus FitTopsides(const HullParametersRecord& hull, const StationTableRecor
   // Half-breadth of the bow deck point.
   const double halfBdeck = section.HalfBdeck;
   const double U =
-      std::max(b, (halfBdeck - b) / stations.SectionScale(40) + b) * hull.ForeshipFactor;
+      std::max(b, (halfBdeck - b) / stations.SectionScale(kBowStation) + b) * hull.ForeshipFactor;
   CheckFloatingPoint();
   if (U > 3.0 * halfBdeck) {
     WriteFreeForm(kConsoleUnit, {"Foreship too narrow because of given AWL and LCF"});

@@ -7,6 +7,8 @@
 #include "hullform/waterplane_fit.h"
 
 #include "hullform/section_family.h"
+#include "hullform/test_hooks.h"
+#include "model/point_grid.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "numerics/waterplane_solver.h"
@@ -17,29 +19,50 @@ void SetWaterplaneFitEntry(const SectionFamilyRecords& records, WaterplaneFitRec
   const double b = records.section.HalfBwl;
   const double T = records.section.SectionTcb;
   records.section.DiagonalSq = b * b + T * T;
-  records.stations.SectionScale(20) = 1.0;
-  fit.WaterlineBreadth(20) = 2.0 * b;
-  fit.WaterlineBreadth(40) = 0.0;
-  records.fine.FineZ(0, 20) = T;
-  records.fine.FineY(0, 20) = 0.0;
-  records.integrals.FineArea(0, 20) = 0.0;
+  records.stations.SectionScale(kMainSectionStation) = 1.0;
+  fit.WaterlineBreadth(kMainSectionStation) = 2.0 * b;
+  fit.WaterlineBreadth(kBowStation) = 0.0;
+  records.fine.FineZ(0, kMainSectionStation) = T;
+  records.fine.FineY(0, kMainSectionStation) = 0.0;
+  records.integrals.FineArea(0, kMainSectionStation) = 0.0;
 }
 
-WaterplaneSolverSummary FitWaterplane(const SectionFamilyRecords& records,
-                                      WaterplaneFitRecord& fit) {
+HullStatus WaterplaneSolverStatus(WaterplaneSolverOutcome outcome, HullStatus failedTrial) {
+  switch (outcome) {
+    case WaterplaneSolverOutcome::kSolved:
+      return HullStatus::kSuccess;
+    case WaterplaneSolverOutcome::kEvaluationFailed:
+      return failedTrial;
+    case WaterplaneSolverOutcome::kPassLimit:
+      return HullStatus::kWaterplaneIterationLimit;
+    case WaterplaneSolverOutcome::kSingularJacobian:
+      return HullStatus::kWaterplaneSingularJacobian;
+    case WaterplaneSolverOutcome::kZeroDiagonal:
+      return HullStatus::kWaterplaneZeroDiagonal;
+  }
+  return HullStatus::kSuccess;
+}
+
+WaterplaneFitOutcome FitWaterplane(const SectionFamilyRecords& records, WaterplaneFitRecord& fit) {
   SetWaterplaneFitEntry(records, fit);
   // What no trial changes, built once for all of them.
   SectionFamilyParts family;
   const HullStatus status = PrepareSectionFamily(records, family);
   if (status != HullStatus::kSuccess) return {.status = status};
+  // A failed evaluation ends the solve unless the line search made it: the
+  // code of the last failed trial is the code of the solve's end.
+  HullStatus failedTrial = HullStatus::kSuccess;
   WaterplaneProblem problem;
-  problem.evaluate = [&records, &family, &fit](const SolverVector& params) {
+  problem.evaluate = [&records, &family, &fit, &failedTrial](const SolverVector& params) {
     fit.WaterplaneParam1 = params(1);
     fit.WaterplaneParam2 = params(2);
     const WaterplaneResiduals trial = EvaluateSectionTrial(
         records, family, fit.WaterplaneParam1, fit.WaterplaneParam2, fit.WaterlineBreadth);
     WaterplaneTrial result;
-    result.status = trial.status;
+    if (trial.status != HullStatus::kSuccess) {
+      result.failed = true;
+      failedTrial = trial.status;
+    }
     result.residuals(1) = trial.awl;
     result.residuals(2) = trial.lcf;
     return result;
@@ -53,7 +76,8 @@ WaterplaneSolverSummary FitWaterplane(const SectionFamilyRecords& records,
   fit.LcfResidual = problem.residuals(2);
   // The fore stations' points of the last trial.
   BuildForeStationPoints(records, family, fit.WaterplaneParam1, fit.WaterlineBreadth);
-  return summary;
+  return {.status = WaterplaneSolverStatus(summary.outcome, failedTrial),
+          .noMatch = summary.noMatch};
 }
 
 }  // namespace morvenda

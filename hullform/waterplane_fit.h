@@ -7,19 +7,19 @@
 #include "hullform/section_family.h"
 #include "model/records.h"
 #include "model/status.h"
-#include "numerics/waterplane_solver.h"
 
 namespace morvenda {
 
+// How the fit ended: status 0, the code of the section family or of the
+// trial that ended it, or the solver's own (12, 14, 15); noMatch when the
+// solver stopped without a match.
+struct WaterplaneFitOutcome {
+  HullStatus status = HullStatus::kSuccess;
+  bool noMatch = false;
+};
+
 // Solves for WaterplaneParam1 and WaterplaneParam2 from the scales the
 // driver set in fit; the records end in the state of the last evaluation.
-WaterplaneSolverSummary FitWaterplane(const SectionFamilyRecords& records,
-                                      WaterplaneFitRecord& fit);
-
-// The values every evaluation of the fit starts from: DiagonalSq, station
-// 20's scale and breadth, station 40's breadth and the keel point of station
-// 20. FitWaterplane sets them first; public for tests that build the section
-// family without the fit.
-void SetWaterplaneFitEntry(const SectionFamilyRecords& records, WaterplaneFitRecord& fit);
+WaterplaneFitOutcome FitWaterplane(const SectionFamilyRecords& records, WaterplaneFitRecord& fit);
 
 }  // namespace morvenda

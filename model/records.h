@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "model/indexed_array.h"
+#include "model/point_grid.h"
 #include "model/status.h"
 
 namespace morvenda {
@@ -84,28 +85,29 @@ struct SectionalAreaCurveRecord {
 
 // The two waterplane shape parameters and what they produce.
 struct WaterplaneFitRecord {
-  double WaterplaneParam1;                       // breadth of the fore stations
-  double WaterplaneParam2;                       // breadth of the aft stations
-  double WaterplaneScale1;                       // scale of the solver's first variable
-  double WaterplaneScale2;                       // scale of the solver's second variable
-  double AwlResidual;                            // achieved minus target AwlCoef
-  double LcfResidual;                            // achieved minus target LCF, fraction of Lwl
-  IndexedArray<double, 0, 40> WaterlineBreadth;  // full breadth of station s at the DWL
+  double WaterplaneParam1;  // breadth of the fore stations
+  double WaterplaneParam2;  // breadth of the aft stations
+  double WaterplaneScale1;  // scale of the solver's first variable
+  double WaterplaneScale2;  // scale of the solver's second variable
+  double AwlResidual;       // achieved minus target AwlCoef
+  double LcfResidual;       // achieved minus target LCF, fraction of Lwl
+  IndexedArray<double, 0, kBowStation> WaterlineBreadth;  // full breadth of station s at the DWL
 };
 
 struct SpacingTablesRecord {
-  IndexedArray<double, 1, 100> CosineSpacing;  // parameter of main-section point i
-  IndexedArray<double, 4, 20> KeelDepth;       // keel depth of aft station s
+  IndexedArray<double, 1, kWaterlinePoint> CosineSpacing;  // parameter of main-section point i
+  IndexedArray<double, 4, kMainSectionStation> KeelDepth;  // keel depth of aft station s
 };
 
 // Per-station values.
 struct StationTableRecord {
-  IndexedArray<double, 0, 42> StationX;
-  IndexedArray<double, 0, 40> SectionScale;
-  IndexedArray<double, 0, 40> SectionScaleSq;
+  IndexedArray<double, 0, kStemTopStation> StationX;
+  IndexedArray<double, 0, kBowStation> SectionScale;
+  IndexedArray<double, 0, kBowStation> SectionScaleSq;
   IndexedArray<double, 0, 19> BreadthFactor;
-  IndexedArray<double, 0, 40> SectionArea;      // half area below the DWL
-  IndexedArray<std::int32_t, 0, 19> LastPoint;  // last coarse point (30 = full section)
+  IndexedArray<double, 0, kBowStation> SectionArea;  // half area below the DWL
+  IndexedArray<std::int32_t, 0, 19>
+      LastPoint;  // last coarse point (kCoarseDeckPoint = full section)
   std::int32_t FirstAftStation;
   std::int32_t BowFirstPoint;
   double TransomHeight;  // height above the DWL of the aft scaling centre
@@ -115,22 +117,22 @@ struct StationTableRecord {
 
 // The 31-point sections of stations 0..40, (point, station).
 struct SectionOffsetsRecord {
-  IndexedArray2<double, 0, 30, 0, 40> SectionY;
-  IndexedArray2<double, 0, 30, 0, 40> SectionZ;
+  IndexedArray2<double, 0, kCoarseDeckPoint, 0, kBowStation> SectionY;
+  IndexedArray2<double, 0, kCoarseDeckPoint, 0, kBowStation> SectionZ;
 };
 
 // The 151-point sections of stations 20..42, (point, station).
 struct FineSectionsRecord {
-  IndexedArray2<double, 0, 150, 20, 42> FineY;
-  IndexedArray2<double, 0, 150, 20, 42> FineZ;
+  IndexedArray2<double, 0, kDeckPoint, kMainSectionStation, kStemTopStation> FineY;
+  IndexedArray2<double, 0, kDeckPoint, kMainSectionStation, kStemTopStation> FineZ;
 };
 
 // Cumulative integrals along the fine points, from the keel up to point i.
 struct SectionIntegralsRecord {
-  IndexedArray2<double, 0, 150, 20, 40> FineArea;
-  IndexedArray2<double, 0, 150, 20, 40> FineGirth;
-  IndexedArray2<double, 0, 150, 20, 40> FineMomentZ;
-  IndexedArray2<double, 0, 150, 0, 19> AftGirth;
+  IndexedArray2<double, 0, kDeckPoint, kMainSectionStation, kBowStation> FineArea;
+  IndexedArray2<double, 0, kDeckPoint, kMainSectionStation, kBowStation> FineGirth;
+  IndexedArray2<double, 0, kDeckPoint, kMainSectionStation, kBowStation> FineMomentZ;
+  IndexedArray2<double, 0, kDeckPoint, 0, 19> AftGirth;
 };
 
 struct HydrostaticResultsRecord {

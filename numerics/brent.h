@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "model/status.h"
-
 namespace morvenda {
 
 enum class BrentOutcome {
@@ -121,20 +119,6 @@ BrentRoot FindRootByBrent(Objective&& f, double x1, double x2, const BrentOption
     fb = f(b);
   }
   return {b, BrentOutcome::kIterationLimit};
-}
-
-// The status a search leaves: 0 when it converged, 1 without a bracket, and
-// the caller's code for the iteration limit.
-inline HullStatus RootSearchStatus(BrentOutcome outcome, HullStatus iterationLimitStatus) {
-  switch (outcome) {
-    case BrentOutcome::kConverged:
-      return HullStatus::kSuccess;
-    case BrentOutcome::kNoBracket:
-      return HullStatus::kNoBracket;
-    case BrentOutcome::kIterationLimit:
-      break;
-  }
-  return iterationLimitStatus;
 }
 
 }  // namespace morvenda

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "numerics/checked_maths.h"
+#include "numerics/test_hooks.h"
 
 namespace morvenda {
 

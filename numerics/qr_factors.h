@@ -41,8 +41,4 @@ QrFactors FormQrFactors(const HouseholderQr& qr, std::int32_t n);
 // u is overwritten.
 void UpdateQrFactors(QrMatrix& r, QrMatrix& qt, QrVector& u, const QrVector& v, std::int32_t n);
 
-// One plane rotation of rows i and i + 1 of R (columns i..n) and of Q^T
-// (columns 1..n), chosen from a and b. Part of the update; public for tests.
-void RotateQrRows(QrMatrix& r, QrMatrix& qt, std::int32_t i, double a, double b, std::int32_t n);
-
 }  // namespace morvenda

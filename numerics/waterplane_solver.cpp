@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "model/constants.h"
-#include "model/status.h"
 #include "numerics/checked_maths.h"
 #include "numerics/qr_factors.h"
+#include "numerics/test_hooks.h"
 #include "platform/floating_point_check.h"
 
 namespace morvenda {
@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::int32_t kOrder = 2;
 // Passes (a fresh Jacobian or an update, then a line search) before the
-// solve stops with status 12.
+// solve stops at the pass limit.
 constexpr std::int32_t kPassLimit = 2000;
 // Forward-difference step of an unknown, relative to it (absolute at 0).
 constexpr double kDifferenceStep = 1e-7;
@@ -37,39 +37,40 @@ constexpr double kMinStepRoundoffs = 100.0;
 // on, at most half of the last one.
 constexpr double kBacktrackFloor = 0.1;
 constexpr double kBacktrackCeiling = 0.5;
-// The residuals of a trial whose section family cannot be built.
+// The residuals of a trial whose evaluation failed.
 constexpr double kFailedTrialResidual = 1e10;
 
-// Evaluates at the parameters of the scaled unknowns x.
-HullStatus EvaluateWaterplaneAt(WaterplaneProblem& problem, const SolverVector& x) {
+// Evaluates at the parameters of the scaled unknowns x; false when the
+// evaluation failed.
+bool EvaluateWaterplaneAt(WaterplaneProblem& problem, const SolverVector& x) {
   SolverVector params;
   params(1) = x(1) * problem.scale(1);
   params(2) = x(2) * problem.scale(2);
   const WaterplaneTrial trial = problem.evaluate(params);
-  if (trial.status == HullStatus::kSuccess) problem.residuals = trial.residuals;
-  return trial.status;
+  if (!trial.failed) problem.residuals = trial.residuals;
+  return !trial.failed;
 }
 
 double Merit(const SolverVector& F) { return 0.5 * (F(1) * F(1) + F(2) * F(2)); }
 
 double LargestResidual(const SolverVector& F) { return std::max(std::fabs(F(1)), std::fabs(F(2))); }
 
-// The Jacobian by forward differences against the solver's residuals F.
-HullStatus FormDifferenceJacobian(WaterplaneProblem& problem, SolverVector& x,
-                                  const SolverVector& F, QrMatrix& jacobian) {
+// The Jacobian by forward differences against the solver's residuals F;
+// false when an evaluation failed.
+bool FormDifferenceJacobian(WaterplaneProblem& problem, SolverVector& x, const SolverVector& F,
+                            QrMatrix& jacobian) {
   for (std::int32_t j = 1; j <= kOrder; ++j) {
     double h = kDifferenceStep * std::fabs(x(j));
     if (h == 0.0) h = kDifferenceStep;
     const double xj0 = x(j);
     x(j) = xj0 + h;
     h = x(j) - xj0;  // the step actually taken
-    const HullStatus status = EvaluateWaterplaneAt(problem, x);
-    if (status != HullStatus::kSuccess) return status;
+    if (!EvaluateWaterplaneAt(problem, x)) return false;
     x(j) = xj0;
     jacobian(1, j) = (problem.residuals(1) - F(1)) / h;
     jacobian(2, j) = (problem.residuals(2) - F(2)) / h;
   }
-  return HullStatus::kSuccess;
+  return true;
 }
 
 // Broyden's rank-one update of the factors for the step from xold to x.
@@ -150,11 +151,11 @@ WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneProblem& problem, const S
   while (true) {
     x(1) = xold(1) + lambda * p(1);
     x(2) = xold(2) + lambda * p(2);
-    const HullStatus status = EvaluateWaterplaneAt(problem, x);
+    const bool evaluated = EvaluateWaterplaneAt(problem, x);
     outcome.evaluated = true;
     CheckFloatingPoint();
-    if (status != HullStatus::kSuccess) {
-      // A section family that cannot be built counts as very large residuals.
+    if (!evaluated) {
+      // A failed evaluation counts as very large residuals.
       problem.residuals(1) = kFailedTrialResidual;
       problem.residuals(2) = kFailedTrialResidual;
     }
@@ -205,12 +206,14 @@ WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneProblem& problem, const S
 WaterplaneSolverSummary SolveWaterplane(WaterplaneProblem& problem) {
   WaterplaneSolverSummary summary;
   bool& noMatch = summary.noMatch;
-  HullStatus& status = summary.status;
+  WaterplaneSolverOutcome& outcome = summary.outcome;
   SolverVector x;
   x(1) = 1.0;
   x(2) = 1.0;
-  status = EvaluateWaterplaneAt(problem, x);
-  if (status != HullStatus::kSuccess) return summary;
+  if (!EvaluateWaterplaneAt(problem, x)) {
+    outcome = WaterplaneSolverOutcome::kEvaluationFailed;
+    return summary;
+  }
 
   SolverVector F = problem.residuals;
   double f = Merit(F);
@@ -229,17 +232,19 @@ WaterplaneSolverSummary SolveWaterplane(WaterplaneProblem& problem) {
     for (std::int32_t pass = 1; pass <= kPassLimit && !solved; ++pass) {
       if (restart) {
         QrMatrix jacobian;
-        status = FormDifferenceJacobian(problem, x, F, jacobian);
-        if (status != HullStatus::kSuccess) return summary;
+        if (!FormDifferenceJacobian(problem, x, F, jacobian)) {
+          outcome = WaterplaneSolverOutcome::kEvaluationFailed;
+          return summary;
+        }
         const HouseholderQr qr = FactorQr(jacobian, kOrder);
         CheckFloatingPoint();
         if (qr.singular) {
-          status = HullStatus::kWaterplaneSingularJacobian;
+          outcome = WaterplaneSolverOutcome::kSingularJacobian;
           return summary;
         }
         factors = FormQrFactors(qr, kOrder);
       } else if (!UpdateBroydenFactors(x, xold, F, Fold, factors)) {
-        status = HullStatus::kWaterplaneZeroDiagonal;
+        outcome = WaterplaneSolverOutcome::kZeroDiagonal;
         return summary;
       }
 
@@ -295,13 +300,13 @@ WaterplaneSolverSummary SolveWaterplane(WaterplaneProblem& problem) {
       }
     }
     if (!solved) {
-      status = HullStatus::kWaterplaneIterationLimit;
+      outcome = WaterplaneSolverOutcome::kPassLimit;
       return summary;
     }
   }
 
   // The last evaluation is the solution's.
-  status = EvaluateWaterplaneAt(problem, x);
+  if (!EvaluateWaterplaneAt(problem, x)) outcome = WaterplaneSolverOutcome::kEvaluationFailed;
   return summary;
 }
 

@@ -12,7 +12,6 @@
 
 #include "model/constants.h"
 #include "model/indexed_array.h"
-#include "model/status.h"
 
 namespace morvenda {
 
@@ -33,11 +32,10 @@ inline const double kWaterplaneGradientTolerance =
 static_assert(kWaterplaneStartTolerance == 1e-10);
 static_assert(kWaterplaneStepTolerance == 8.881784197001252e-15);
 
-// What one evaluation gives: status 0 with the residuals of the area
-// coefficient and of the centre of flotation, or another status (the
-// residuals then mean nothing).
+// What one evaluation gives: the residuals of the area coefficient and of
+// the centre of flotation, or a failure (the residuals then mean nothing).
 struct WaterplaneTrial {
-  HullStatus status = HullStatus::kSuccess;
+  bool failed = false;
   SolverVector residuals;
 };
 
@@ -55,30 +53,20 @@ struct WaterplaneProblem {
 };
 
 // How a solve ended.
+enum class WaterplaneSolverOutcome {
+  kSolved,            // at its solution, a match unless noMatch
+  kEvaluationFailed,  // an evaluation outside the line search failed
+  kPassLimit,         // the passes ran out
+  kSingularJacobian,  // the difference Jacobian has no QR factors
+  kZeroDiagonal,      // an update left a zero on the diagonal of R
+};
 struct WaterplaneSolverSummary {
-  HullStatus status = HullStatus::kSuccess;  // 0, 12, 14, 15 or an evaluation's own
-  bool noMatch = false;                      // it stopped without a match
+  WaterplaneSolverOutcome outcome = WaterplaneSolverOutcome::kSolved;
+  bool noMatch = false;  // it stopped without a match
 };
 
 // The whole solver from the start point (1, 1). It ends with one more
 // evaluation at its solution.
 WaterplaneSolverSummary SolveWaterplane(WaterplaneProblem& problem);
-
-// Where one line search ends.
-struct WaterplaneSearchOutcome {
-  bool stopped = false;    // no acceptable step (uphill direction or vanishing factor): no match
-  bool evaluated = false;  // at least one trial was evaluated; x, F and f hold only then
-  SolverVector p;          // the step after the step limit and the bound keeping
-  SolverVector x;          // the point it ends on
-  SolverVector F;          // the residuals of its last trial
-  double f = 0.0;          // the merit value of its last trial
-};
-
-// One pass's line search, public for tests: the bounded backtracking line
-// search from xold along p (p is limited to length 30 and shortened by the
-// bound keeping). A trial that the evaluation rejects counts as residuals
-// 1e10.
-WaterplaneSearchOutcome SearchWaterplaneStep(WaterplaneProblem& problem, const SolverVector& xold,
-                                             double fold, const SolverVector& g, SolverVector p);
 
 }  // namespace morvenda

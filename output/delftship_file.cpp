@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "model/point_grid.h"
 #include "output/export_walk.h"
 #include "output/writers.h"
 #include "text/text_records.h"
@@ -35,8 +36,8 @@ void WriteDelftShipFile(int unit, const HullLines& lines) {
   const double stemX = stations.StemX(1) - lines.areaCurve.XAft;
   WriteRecord(unit, kPointLayout, {stemX, 0.0, ExportHeight(lines, stations.StemZ(1))});
   WriteRecord(unit, kPointLayout,
-              {ExportX(lines, ExportOrigin::kAftEnd, 42), 0.0,
-               ExportHeight(lines, lines.fine.FineZ(150, 42))});
+              {ExportX(lines, ExportOrigin::kAftEnd, kStemTopStation), 0.0,
+               ExportHeight(lines, lines.fine.FineZ(kDeckPoint, kStemTopStation))});
   WriteFreeForm(unit, {});
 
   DelftShipPoints points(unit);

@@ -1,5 +1,7 @@
 #include "output/export_walk.h"
 
+#include "model/point_grid.h"
+
 namespace morvenda {
 
 double ExportX(const HullLines& lines, ExportOrigin origin, int station) {
@@ -10,7 +12,7 @@ double ExportX(const HullLines& lines, ExportOrigin origin, int station) {
     case ExportOrigin::kAftEnd:
       return stationX - lines.areaCurve.XAft;
     case ExportOrigin::kStation42:
-      return lines.stations.StationX(42) - stationX;
+      return lines.stations.StationX(kStemTopStation) - stationX;
   }
   return 0.0;
 }
@@ -26,7 +28,7 @@ void WalkFineStation(const HullLines& lines, ExportOrigin origin, int station, i
                      ExportWalkVisitor& visitor) {
   visitor.BeginStation(station);
   const double x = ExportX(lines, origin, station);
-  for (int i = firstPoint; i <= 150; ++i) {
+  for (int i = firstPoint; i <= kDeckPoint; ++i) {
     visitor.Point(x, lines.fine.FineY(i, station),
                   ExportHeight(lines, lines.fine.FineZ(i, station)));
   }
@@ -38,11 +40,11 @@ void WalkFineStation(const HullLines& lines, ExportOrigin origin, int station, i
 void WalkExportPoints(const HullLines& lines, ExportOrigin origin, ExportWalkVisitor& visitor) {
   const StationTableRecord& stations = lines.stations;
   // Bow overhang from the stem point, then the DWL end from the centre plane.
-  WalkFineStation(lines, origin, 41, stations.BowFirstPoint, visitor);
-  WalkFineStation(lines, origin, 40, 100, visitor);
-  // Fore stations from their keel point 5s - 100 up to the deck edge.
-  for (int s = 39; s >= 20; --s) {
-    WalkFineStation(lines, origin, s, 5 * s - 100, visitor);
+  WalkFineStation(lines, origin, kStemStation, stations.BowFirstPoint, visitor);
+  WalkFineStation(lines, origin, kBowStation, kWaterlinePoint, visitor);
+  // Fore stations from their keel point up to the deck edge.
+  for (int s = 39; s >= kMainSectionStation; --s) {
+    WalkFineStation(lines, origin, s, FirstFinePoint(s), visitor);
   }
   // Aft and overhang stations that have a section of more than one point.
   for (int s = 19; s >= stations.FirstAftStation; --s) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "model/point_grid.h"
 #include "numerics/rational_spline.h"
 #include "output/export_walk.h"
 #include "output/writers.h"
@@ -31,39 +32,47 @@ class OffsetsPoints : public ExportWalkVisitor {
 }  // namespace
 
 std::int32_t ReshapeStation42ForOffsets(StationTableRecord& stations, FineSectionsRecord& fine) {
-  stations.StationX(42) = (stations.StationX(41) + stations.StationX(42)) * 0.5;
+  stations.StationX(kStemTopStation) =
+      (stations.StationX(kStemStation) + stations.StationX(kStemTopStation)) * 0.5;
 
+  // The spline's points k = 1..7 on stations 35..41, up to the stem station.
   SplineVector x;
-  for (std::int32_t k = 1; k <= kBowSplinePoints; ++k) x(k) = stations.StationX(34 + k);
+  for (std::int32_t k = 1; k <= kBowSplinePoints; ++k) {
+    x(k) = stations.StationX(kStemStation - kBowSplinePoints + k);
+  }
 
   std::int32_t found = kNoPointFound;
-  for (std::int32_t i = 101; i <= 150; ++i) {
+  for (std::int32_t i = kWaterlinePoint + 1; i <= kDeckPoint; ++i) {
     SplineVector y;
-    for (std::int32_t k = 1; k <= kBowSplinePoints; ++k) y(k) = fine.FineY(i, 34 + k);
+    for (std::int32_t k = 1; k <= kBowSplinePoints; ++k) {
+      y(k) = fine.FineY(i, kStemStation - kBowSplinePoints + k);
+    }
     const SplineFit spline = FitRationalSpline(kBowSplinePoints, x, y);
     // Stations 35..41 out of order give no spline at all: station 42 then
     // keeps the half-breadths the bow gave it.
     if (spline.status == SplineFitStatus::kNotIncreasing) continue;
 
     const double value =
-        EvaluateRationalSpline(kBowSplinePoints, x, spline, stations.StationX(42), kBowSplinePoints)
+        EvaluateRationalSpline(kBowSplinePoints, x, spline, stations.StationX(kStemTopStation),
+                               kBowSplinePoints)
             .y;
     if (value > 0.0) {
-      fine.FineY(i, 42) = value;
+      fine.FineY(i, kStemTopStation) = value;
       if (found == kNoPointFound) found = i;
     }
   }
 
-  fine.FineY(100, 42) = 0.0;
-  return found == kNoPointFound ? 100 : found - 1;
+  fine.FineY(kWaterlinePoint, kStemTopStation) = 0.0;
+  return found == kNoPointFound ? kWaterlinePoint : found - 1;
 }
 
 void WriteOffsetsFile(int unit, const HullLines& lines, std::int32_t station42FirstPoint) {
   const FineSectionsRecord& fine = lines.fine;
-  const double x42 = ExportX(lines, ExportOrigin::kAftEnd, 42);
-  for (std::int32_t i = station42FirstPoint; i <= 150; ++i) {
-    WriteRecord(unit, kPointLayout,
-                {x42, fine.FineY(i, 42), ExportHeight(lines, fine.FineZ(i, 42))});
+  const double x42 = ExportX(lines, ExportOrigin::kAftEnd, kStemTopStation);
+  for (std::int32_t i = station42FirstPoint; i <= kDeckPoint; ++i) {
+    WriteRecord(
+        unit, kPointLayout,
+        {x42, fine.FineY(i, kStemTopStation), ExportHeight(lines, fine.FineZ(i, kStemTopStation))});
   }
 
   OffsetsPoints points(unit);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "model/point_grid.h"
 #include "output/export_walk.h"
 #include "output/writers.h"
 #include "text/text_records.h"
@@ -27,6 +28,10 @@ void WritePoint(int unit, double halfBreadth, double height, const char* code) {
   WriteRecord(unit, kPointLayout, {halfBreadth, ",", height, code});
 }
 
+// Points of one block: the points first..150 of a station and the closing
+// point on the centre plane.
+std::int32_t BlockPointCount(std::int32_t first) { return kDeckPoint + 2 - first; }
+
 // Fine points first..last of a fore or bow station, all inner points.
 void WriteFinePoints(int unit, const HullLines& lines, int station, int first, int last) {
   const auto& fine = lines.fine;
@@ -38,44 +43,52 @@ void WriteFinePoints(int unit, const HullLines& lines, int station, int first, i
 
 void WriteStation42(int unit, const HullLines& lines) {
   const auto& fine = lines.fine;
-  WriteBlockHeader(unit, 0.0, 4, kFirstCode);
-  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(148, 42)), kFirstCode);
-  WriteFinePoints(unit, lines, 42, 149, 149);
-  WritePoint(unit, fine.FineY(150, 42), ExportHeight(lines, fine.FineZ(150, 42)), kSecondLastCode);
-  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(150, 42)), kLastCode);
+  constexpr std::int32_t kFirst = kDeckPoint - 2;
+  WriteBlockHeader(unit, 0.0, BlockPointCount(kFirst), kFirstCode);
+  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(kFirst, kStemTopStation)), kFirstCode);
+  WriteFinePoints(unit, lines, kStemTopStation, kFirst + 1, kDeckPoint - 1);
+  WritePoint(unit, fine.FineY(kDeckPoint, kStemTopStation),
+             ExportHeight(lines, fine.FineZ(kDeckPoint, kStemTopStation)), kSecondLastCode);
+  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(kDeckPoint, kStemTopStation)), kLastCode);
 }
 
 void WriteStation41(int unit, const HullLines& lines) {
   const auto& fine = lines.fine;
   const std::int32_t first = lines.stations.BowFirstPoint;
-  WriteBlockHeader(unit, ExportX(lines, ExportOrigin::kStation42, 41), 152 - first, kInnerCode);
-  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(first, 41)), kFirstCode);
-  WriteFinePoints(unit, lines, 41, first + 1, 149);
-  WritePoint(unit, fine.FineY(150, 41), ExportHeight(lines, fine.FineZ(150, 41)), kSecondLastCode);
-  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(150, 41)), kLastCode);
+  WriteBlockHeader(unit, ExportX(lines, ExportOrigin::kStation42, kStemStation),
+                   BlockPointCount(first), kInnerCode);
+  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(first, kStemStation)), kFirstCode);
+  WriteFinePoints(unit, lines, kStemStation, first + 1, kDeckPoint - 1);
+  WritePoint(unit, fine.FineY(kDeckPoint, kStemStation),
+             ExportHeight(lines, fine.FineZ(kDeckPoint, kStemStation)), kSecondLastCode);
+  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(kDeckPoint, kStemStation)), kLastCode);
 }
 
 // Station 40 starts on the centre plane at the design waterline.
 void WriteStation40(int unit, const HullLines& lines) {
   const auto& fine = lines.fine;
-  WriteBlockHeader(unit, ExportX(lines, ExportOrigin::kStation42, 40), 52, kInnerCode);
+  WriteBlockHeader(unit, ExportX(lines, ExportOrigin::kStation42, kBowStation),
+                   BlockPointCount(kWaterlinePoint), kInnerCode);
   WritePoint(unit, 0.0, lines.section.SectionTcb, kFirstCode);
-  WriteFinePoints(unit, lines, 40, 101, 149);
-  WritePoint(unit, fine.FineY(150, 40), ExportHeight(lines, fine.FineZ(150, 40)), kSecondLastCode);
-  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(150, 40)), kLastCode);
+  WriteFinePoints(unit, lines, kBowStation, kWaterlinePoint + 1, kDeckPoint - 1);
+  WritePoint(unit, fine.FineY(kDeckPoint, kBowStation),
+             ExportHeight(lines, fine.FineZ(kDeckPoint, kBowStation)), kSecondLastCode);
+  WritePoint(unit, 0.0, ExportHeight(lines, fine.FineZ(kDeckPoint, kBowStation)), kLastCode);
 }
 
 // Stations 39..20: keel point and deck edge from the coarse record, the
 // points between from the fine record.
 void WriteForeStation(int unit, const HullLines& lines, int s) {
   const auto& coarse = lines.offsets;
-  WriteBlockHeader(unit, ExportX(lines, ExportOrigin::kStation42, s), 252 - 5 * s, kInnerCode);
-  WritePoint(unit, coarse.SectionY(s - 20, s), ExportHeight(lines, coarse.SectionZ(s - 20, s)),
+  WriteBlockHeader(unit, ExportX(lines, ExportOrigin::kStation42, s),
+                   BlockPointCount(FirstFinePoint(s)), kInnerCode);
+  const std::int32_t keel = FirstCoarsePoint(s);
+  WritePoint(unit, coarse.SectionY(keel, s), ExportHeight(lines, coarse.SectionZ(keel, s)),
              kFirstCode);
-  WriteFinePoints(unit, lines, s, 5 * s - 99, 149);
-  WritePoint(unit, coarse.SectionY(30, s), ExportHeight(lines, coarse.SectionZ(30, s)),
-             kSecondLastCode);
-  WritePoint(unit, 0.0, ExportHeight(lines, coarse.SectionZ(30, s)), kLastCode);
+  WriteFinePoints(unit, lines, s, FirstFinePoint(s) + 1, kDeckPoint - 1);
+  WritePoint(unit, coarse.SectionY(kCoarseDeckPoint, s),
+             ExportHeight(lines, coarse.SectionZ(kCoarseDeckPoint, s)), kSecondLastCode);
+  WritePoint(unit, 0.0, ExportHeight(lines, coarse.SectionZ(kCoarseDeckPoint, s)), kLastCode);
 }
 
 // Stations 19..0, whatever FirstAftStation says; a station without points
@@ -102,7 +115,7 @@ void WriteProSurfFile(int unit, const HullLines& lines) {
   WriteStation42(unit, lines);
   WriteStation41(unit, lines);
   WriteStation40(unit, lines);
-  for (int s = 39; s >= 20; --s) WriteForeStation(unit, lines, s);
+  for (int s = 39; s >= kMainSectionStation; --s) WriteForeStation(unit, lines, s);
   for (int s = 19; s >= 0; --s) WriteAftStation(unit, lines, s);
 }
 

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <string>
 
+#include "model/point_grid.h"
 #include "numerics/checked_maths.h"
 #include "output/fixed_width_title.h"
 #include "output/writers.h"
@@ -12,7 +13,7 @@ void WriteMainReport(int unit, const HullParametersRecord& hull,
                      const SectionalAreaCurveRecord& areaCurve, const StationTableRecord& stations,
                      const SectionOffsetsRecord& offsets, const HydrostaticResultsRecord& results,
                      std::string_view runTitle) {
-  const double lwlFaired = stations.StationX(40) - stations.StationX(4);
+  const double lwlFaired = stations.StationX(kBowStation) - stations.StationX(4);
   const double lcbFromFpp = 0.5 * hull.Lwl - hull.LCB;
   const double lcfFromFpp = 0.5 * hull.Lwl - hull.LCF;
   const double transomOverhang = stations.StationX(4) - stations.StationX(0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hullform/section_family.h"
+#include "model/point_grid.h"
 #include "output/export_walk.h"
 #include "output/fixed_width_title.h"
 #include "output/writers.h"
@@ -58,9 +59,10 @@ void WriteAftBlock(int unit, const HullLines& lines, int s) {
     if (v >= h) {
       y = 0.0;  // below the main section's keel
     } else {
-      const auto [j, f] = LocateMainSectionDepth(fine, v, 20);
+      const auto [j, f] = LocateMainSectionDepth(fine, v, kMainSectionStation);
       y = stations.SectionScale(s) * stations.BreadthFactor(s) *
-          (fine.FineY(j, 20) + (fine.FineY(j + 1, 20) - fine.FineY(j, 20)) * f);
+          (fine.FineY(j, kMainSectionStation) +
+           (fine.FineY(j + 1, kMainSectionStation) - fine.FineY(j, kMainSectionStation)) * f);
     }
     WritePoint(unit, h - z, y);
   }
@@ -77,7 +79,9 @@ void WriteSplOffFile(int unit, const HullParametersRecord& hull, const HullLines
   WriteRecord(unit, "(A1)", {"#"});
   WriteRecord(unit, "(A1)", {"3"});
 
-  for (int s = 40; s >= 20; --s) WriteForeBlock(unit, hull.Bwl, lines, s);
+  for (int s = kBowStation; s >= kMainSectionStation; --s) {
+    WriteForeBlock(unit, hull.Bwl, lines, s);
+  }
   for (int s = 19; s >= 4; --s) WriteAftBlock(unit, lines, s);
 
   WriteRecord(unit, "(A3)", {"EOF"});

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "hullform/full_form_curve.h"
+#include "hullform/test_hooks.h"
 #include "model/constants.h"
 #include "model/records.h"
 #include "model/status.h"

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 
-#include "hullform/hull_form_steps.h"
+#include "hullform/test_hooks.h"
 #include "model/records.h"
 #include "tests/support/case_hull.h"
+#include "tests/support/test_support.h"
 
 namespace morvenda {
 namespace {
@@ -123,17 +125,50 @@ TEST(Bow, WithoutCrossingTheSplineGivesTheDwlPointItsDepth) {
   EXPECT_EQ(r->FineSections.FineY(100, 41), 0.0);
 }
 
-TEST(Bow, FailedStemFitStartsStation41AtTheDwlPoint) {
+// The five stem points of station 41 above its crossing at point 126,
+// 127..131, made unfit for the stem spline.
+struct StemFitFailure {
+  const char* name;
+  void (*spoil)(RunRecords& r);
+};
+
+void PrintTo(const StemFitFailure& c, std::ostream* os) { *os << c.name; }
+
+// Points 127 and 128 at the same half-breadth.
+void SameHalfBreadth(RunRecords& r) {
+  r.FineSections.FineY(128, 39) = Y39(127);
+  r.FineSections.FineY(128, 40) = Y40(127);
+}
+
+// All five on one straight line, stations 39 and 40 alike there and every
+// value a binary fraction: the second differences are exactly 0, and the
+// fit comes out complete but not good.
+void OnAStraightLine(RunRecords& r) {
+  for (int j = 1; j <= 5; ++j) {
+    for (int s = 39; s <= 40; ++s) {
+      r.FineSections.FineY(126 + j, s) = j / 16.0;
+      r.FineSections.FineZ(126 + j, s) = -0.25 - j / 8.0;
+    }
+  }
+}
+
+class FailedStemFit : public ::testing::TestWithParam<StemFitFailure> {};
+
+TEST_P(FailedStemFit, StartsStation41AtTheDwlPoint) {
   const auto r = ForeEnd();
-  // Points 127 and 128 of station 41 at the same half-breadth.
-  r->FineSections.FineY(128, 39) = Y39(127);
-  r->FineSections.FineY(128, 40) = Y40(127);
+  GetParam().spoil(*r);
   BuildBow(*r);
   EXPECT_EQ(r->StationTable.BowFirstPoint, 100);
   EXPECT_EQ(r->FineSections.FineZ(100, 41), 0.0);
   EXPECT_EQ(r->FineSections.FineY(100, 41), 0.0);
   EXPECT_NEAR(r->FineSections.FineZ(126, 41), CrossingDepth(126), 1e-14);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stems, FailedStemFit,
+    ::testing::Values(StemFitFailure{"AbscissaeNotIncreasing", SameHalfBreadth},
+                      StemFitFailure{"PointsOnAStraightLine", OnAStraightLine}),
+    testing::RowName());
 
 TEST(Bow, CrossingAtPoint146GivesThatPointsOwnDepth) {
   const auto r = ForeEnd();

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "hullform/hull_form_steps.h"
+#include "hullform/stations_and_stern.h"
+#include "hullform/test_hooks.h"
 #include "model/records.h"
 #include "tests/support/case_hull.h"
 

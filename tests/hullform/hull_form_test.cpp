@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "hullform/hull_form_steps.h"
 #include "hullform/main_section.h"
+#include "hullform/test_hooks.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "tests/support/case_hull.h"

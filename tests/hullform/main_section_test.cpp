@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "hullform/test_hooks.h"
 #include "model/constants.h"
 #include "model/records.h"
 #include "model/status.h"

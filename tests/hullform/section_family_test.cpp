@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hullform/test_hooks.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "tests/support/case_hull.h"

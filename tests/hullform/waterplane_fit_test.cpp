@@ -4,20 +4,23 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "hullform/section_family.h"
+#include "hullform/test_hooks.h"
 #include "model/records.h"
 #include "model/status.h"
 #include "numerics/waterplane_solver.h"
 #include "tests/support/case_hull.h"
+#include "tests/support/test_support.h"
 
 namespace morvenda {
 namespace {
 
-WaterplaneSolverSummary Fit(testing::CaseHull& hull) {
-  WaterplaneSolverSummary summary{.status = HullStatus::kNoBracket, .noMatch = true};
+WaterplaneFitOutcome Fit(testing::CaseHull& hull) {
+  WaterplaneFitOutcome summary{.status = HullStatus::kNoBracket, .noMatch = true};
   hull.Run([&] {
     summary = FitWaterplane(SectionFamilyRecords(hull.records()), hull.records().WaterplaneFit);
   });
@@ -29,7 +32,7 @@ TEST(FitWaterplane, MatchesAUSectionCaseAndLeavesTheRecordsAtTheSolution) {
   const RunRecords& r = hull.records();
   ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
   hull.TakeConsole();
-  const WaterplaneSolverSummary solve = Fit(hull);
+  const WaterplaneFitOutcome solve = Fit(hull);
   EXPECT_EQ(solve.status, HullStatus::kSuccess);
   EXPECT_FALSE(solve.noMatch);
   EXPECT_LT(std::fabs(r.WaterplaneFit.AwlResidual), 1e-8);
@@ -69,16 +72,16 @@ TEST(FitWaterplane, TrialsThatCannotBePlacedAreRejectedAndTheFitGoesOn) {
                                                            r.WaterplaneFit.WaterlineBreadth);
     if (trial.status != HullStatus::kSuccess) ++rejections;
     WaterplaneTrial result;
-    result.status = trial.status;
+    result.failed = trial.status != HullStatus::kSuccess;
     result.residuals(1) = trial.awl;
     result.residuals(2) = trial.lcf;
     return result;
   };
   counted.scale(1) = r.WaterplaneFit.WaterplaneScale1;
   counted.scale(2) = r.WaterplaneFit.WaterplaneScale2;
-  WaterplaneSolverSummary solve{.status = HullStatus::kNoBracket, .noMatch = true};
+  WaterplaneSolverSummary solve{.outcome = WaterplaneSolverOutcome::kPassLimit, .noMatch = true};
   hull.Run([&] { solve = SolveWaterplane(counted); });
-  EXPECT_EQ(solve.status, HullStatus::kSuccess);
+  EXPECT_EQ(solve.outcome, WaterplaneSolverOutcome::kSolved);
   EXPECT_FALSE(solve.noMatch);
   EXPECT_GT(rejections, 0);
   EXPECT_LT(trials, 100);
@@ -88,7 +91,7 @@ TEST(FitWaterplane, StopsWithTheFlagOnTheUnmatchedCase) {
   testing::CaseHull hull("case06");
   const RunRecords& r = hull.records();
   ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
-  const WaterplaneSolverSummary solve = Fit(hull);
+  const WaterplaneFitOutcome solve = Fit(hull);
   EXPECT_EQ(solve.status, HullStatus::kSuccess);
   EXPECT_TRUE(solve.noMatch);
   // What the driver suggests from the last residuals (the case's console).
@@ -102,13 +105,51 @@ TEST(FitWaterplane, StopsWithTheFlagOnTheUnmatchedCase) {
   EXPECT_EQ(r.WaterplaneFit.LcfResidual, fit.LcfResidual);
 }
 
+TEST(FitWaterplane, StationsThatCannotBePlacedAtTheStartEndTheFitWithThePlacementsCode) {
+  testing::CaseHull hull("case01");
+  ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
+  // An area curve of half the root: no station near the main section finds
+  // its half area on it, whatever the waterplane parameters.
+  hull.records().SectionalAreaCurve.SacRoot *= 0.5;
+  const WaterplaneFitOutcome solve = Fit(hull);
+  EXPECT_EQ(solve.status, HullStatus::kStationPlacementFailed);
+  EXPECT_FALSE(solve.noMatch);
+}
+
+struct SolverEndCase {
+  const char* name;
+  WaterplaneSolverOutcome outcome;
+  HullStatus status;
+};
+
+void PrintTo(const SolverEndCase& c, std::ostream* os) { *os << c.name; }
+
+class WaterplaneSolverEnds : public ::testing::TestWithParam<SolverEndCase> {};
+
+TEST_P(WaterplaneSolverEnds, KeepTheCodesTheFitHasAlwaysHad) {
+  const SolverEndCase& c = GetParam();
+  EXPECT_EQ(WaterplaneSolverStatus(c.outcome, HullStatus::kStationPlacementFailed), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, WaterplaneSolverEnds,
+    ::testing::Values(
+        SolverEndCase{"Solved", WaterplaneSolverOutcome::kSolved, HullStatus::kSuccess},
+        SolverEndCase{"TrialFailed", WaterplaneSolverOutcome::kEvaluationFailed,
+                      HullStatus::kStationPlacementFailed},
+        SolverEndCase{"PassLimit", WaterplaneSolverOutcome::kPassLimit, HullStatus{12}},
+        SolverEndCase{"SingularJacobian", WaterplaneSolverOutcome::kSingularJacobian,
+                      HullStatus{14}},
+        SolverEndCase{"ZeroDiagonal", WaterplaneSolverOutcome::kZeroDiagonal, HullStatus{15}}),
+    testing::RowName());
+
 TEST(FitWaterplane, ImpossibleURadiusEndsTheFitAtTheFirstEvaluation) {
   // A full, flat-floored main section: the U fit of a fore station has no
   // solution, for any waterplane parameters.
   testing::CaseHull hull("case01", {{8, "6"}, {14, "0.95"}, {22, "15"}, {24, "0"}, {34, "2"}});
   ASSERT_EQ(hull.PrepareWaterplaneFit(), HullStatus::kSuccess);
   hull.TakeConsole();
-  const WaterplaneSolverSummary solve = Fit(hull);
+  const WaterplaneFitOutcome solve = Fit(hull);
   EXPECT_EQ(solve.status, HullStatus::kUSectionImpossible);
   EXPECT_FALSE(solve.noMatch);
   EXPECT_EQ(hull.TakeConsole(), std::vector<std::string>{" Radius for U-section impossible"});

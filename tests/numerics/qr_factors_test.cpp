@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/test_hooks.h"
 #include "tests/support/test_support.h"
 
 namespace morvenda {

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "model/constants.h"
-#include "model/status.h"
+#include "numerics/test_hooks.h"
 #include "tests/support/test_support.h"
 
 namespace morvenda {
 namespace {
 
-// The residuals as a function of the two parameters; a nonzero status
+// The residuals as a function of the two parameters; setting failed
 // rejects the evaluation (the residuals are then left as they were).
-using Model = std::function<void(double p1, double p2, double& r1, double& r2, HullStatus& status)>;
+using Model = std::function<void(double p1, double p2, double& r1, double& r2, bool& failed)>;
 
 Model gModel;
 std::vector<std::pair<double, double>> gCalls;  // parameters of every evaluation
@@ -31,7 +31,7 @@ WaterplaneTrial EvaluateModel(const SolverVector& params) {
   gCalls.emplace_back(p1, p2);
   WaterplaneTrial trial;
   trial.residuals = gProblem.residuals;
-  gModel(p1, p2, trial.residuals(1), trial.residuals(2), trial.status);
+  gModel(p1, p2, trial.residuals(1), trial.residuals(2), trial.failed);
   return trial;
 }
 
@@ -61,7 +61,7 @@ SearchRun Search(const SolverVector& xold, double fold, const SolverVector& g,
 TEST(WaterplaneSearch, FirstBacktrackGoesToTheMinimumOfTheQuadraticModel) {
   // F1 = x1: from x1 = 1 the step -4 overshoots to -3; along the line the
   // merit value is exactly quadratic, so the model's minimum x1 = 0 is hit.
-  UseModel([](double p1, double, double& r1, double& r2, HullStatus&) {
+  UseModel([](double p1, double, double& r1, double& r2, bool&) {
     r1 = p1;
     r2 = 0.0;
   });
@@ -78,7 +78,7 @@ TEST(WaterplaneSearch, FirstBacktrackGoesToTheMinimumOfTheQuadraticModel) {
 TEST(WaterplaneSearch, FullStepLoweringTheMeritByAFractionOfTheSlopeIsTaken) {
   // Slope -1 from merit 1; the full step ends at 0.995, half a per cent of
   // the slope lower, which is decrease enough.
-  UseModel([](double, double, double& r1, double& r2, HullStatus&) {
+  UseModel([](double, double, double& r1, double& r2, bool&) {
     r1 = std::sqrt(1.99);
     r2 = 0.0;
   });
@@ -93,7 +93,7 @@ TEST(WaterplaneSearch, LaterBacktracksGoToTheMinimumOfTheCubicModel) {
   // Merit along the line phi(lambda) = 1 - lambda + 2000 lambda^3 (x1 = -lambda):
   // the quadratic step is floored at 0.1, which still fails; the cubic through
   // the two trials is phi itself, whose minimum is at 1/sqrt(6000).
-  UseModel([](double p1, double, double& r1, double& r2, HullStatus&) {
+  UseModel([](double p1, double, double& r1, double& r2, bool&) {
     const double lambda = -p1;
     r1 = std::sqrt(2.0 * (1.0 - lambda + 2000.0 * lambda * lambda * lambda));
     r2 = 0.0;
@@ -107,7 +107,7 @@ TEST(WaterplaneSearch, LaterBacktracksGoToTheMinimumOfTheCubicModel) {
 }
 
 TEST(WaterplaneSearch, LimitsTheStepToLength30) {
-  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus&) {
+  UseModel([](double p1, double p2, double& r1, double& r2, bool&) {
     r1 = p1 - 1.0;
     r2 = p2 - 1.0;
   });
@@ -134,7 +134,7 @@ class WaterplaneBounds : public ::testing::TestWithParam<BoundCase> {};
 TEST_P(WaterplaneBounds, ShortenTheStepByPowersOf07) {
   const BoundCase& c = GetParam();
   UseModel(
-      [](double, double, double& r1, double& r2, HullStatus&) {
+      [](double, double, double& r1, double& r2, bool&) {
         r1 = 0.0;
         r2 = 0.0;
       },
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, WaterplaneBounds,
                          testing::RowName());
 
 TEST(WaterplaneSearch, UphillDirectionStopsWithoutATrial) {
-  UseModel([](double, double, double& r1, double& r2, HullStatus&) {
+  UseModel([](double, double, double& r1, double& r2, bool&) {
     r1 = 0.0;
     r2 = 0.0;
   });
@@ -181,7 +181,7 @@ TEST(WaterplaneSearch, UphillDirectionStopsWithoutATrial) {
 TEST(WaterplaneSearch, VanishingFactorReturnsToTheOldPointWithTheLastTrialsResiduals) {
   // The merit value never falls below the start: the factor shrinks until it
   // is below 100 RoundoffEps.
-  UseModel([](double, double, double& r1, double& r2, HullStatus&) {
+  UseModel([](double, double, double& r1, double& r2, bool&) {
     r1 = 2.0;
     r2 = 0.0;
   });
@@ -197,9 +197,9 @@ TEST(WaterplaneSearch, VanishingFactorReturnsToTheOldPointWithTheLastTrialsResid
 }
 
 TEST(WaterplaneSearch, RejectedTrialCountsAsResiduals1e10AndTheSearchBacktracks) {
-  UseModel([](double p1, double, double& r1, double& r2, HullStatus& status) {
+  UseModel([](double p1, double, double& r1, double& r2, bool& failed) {
     if (p1 < 0.5) {
-      status = HullStatus::kUSectionImpossible;
+      failed = true;
       return;
     }
     r1 = p1 - 0.8;
@@ -214,9 +214,7 @@ TEST(WaterplaneSearch, RejectedTrialCountsAsResiduals1e10AndTheSearchBacktracks)
 }
 
 TEST(WaterplaneSearch, RejectedLastTrialLeaves1e10InTheRecords) {
-  UseModel([](double, double, double&, double&, HullStatus& status) {
-    status = HullStatus::kStationPlacementFailed;
-  });
+  UseModel([](double, double, double&, double&, bool& failed) { failed = true; });
   const SearchRun run = Search(Vec(1.0, 0.0), 0.5, Vec(1.0, 0.0), Vec(-1.0, 0.0));
   EXPECT_TRUE(run.stopped);
   EXPECT_EQ(gProblem.residuals(1), 1e10);
@@ -234,7 +232,7 @@ using SolveRun = WaterplaneSolverSummary;
 SolveRun Solve() { return SolveWaterplane(gProblem); }
 
 // A linear model with its root at parameters (0.3, -0.2).
-void Linear(double p1, double p2, double& r1, double& r2, HullStatus&) {
+void Linear(double p1, double p2, double& r1, double& r2, bool&) {
   r1 = 2.0 * (p1 - 0.3) + 0.5 * (p2 + 0.2);
   r2 = -1.0 * (p1 - 0.3) + 3.0 * (p2 + 0.2);
 }
@@ -242,7 +240,7 @@ void Linear(double p1, double p2, double& r1, double& r2, HullStatus&) {
 TEST(WaterplaneSolver, MatchesALinearModelInOnePassAndEndsAtTheSolution) {
   UseModel(Linear);
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kSuccess);
+  EXPECT_EQ(run.outcome, WaterplaneSolverOutcome::kSolved);
   EXPECT_FALSE(run.noMatch);
   // Start, two differences, one trial, final evaluation.
   ASSERT_EQ(gCalls.size(), 5u);
@@ -258,12 +256,12 @@ TEST(WaterplaneSolver, MatchesALinearModelInOnePassAndEndsAtTheSolution) {
 }
 
 TEST(WaterplaneSolver, MatchesANonlinearModelThroughBroydenUpdates) {
-  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus&) {
+  UseModel([](double p1, double p2, double& r1, double& r2, bool&) {
     r1 = std::exp(p1) - 2.0 + 0.3 * p2;
     r2 = p1 * p2 + p2 * p2 * p2 - 0.5;
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kSuccess);
+  EXPECT_EQ(run.outcome, WaterplaneSolverOutcome::kSolved);
   EXPECT_FALSE(run.noMatch);
   EXPECT_LT(std::fabs(gProblem.residuals(1)), 1e-8);
   EXPECT_LT(std::fabs(gProblem.residuals(2)), 1e-8);
@@ -273,12 +271,12 @@ TEST(WaterplaneSolver, MatchesANonlinearModelThroughBroydenUpdates) {
 }
 
 TEST(WaterplaneSolver, StartPointWithin1e10EvaluatesTwiceAtTheStart) {
-  UseModel([](double, double, double& r1, double& r2, HullStatus&) {
+  UseModel([](double, double, double& r1, double& r2, bool&) {
     r1 = 5e-11;
     r2 = -9e-11;
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kSuccess);
+  EXPECT_EQ(run.outcome, WaterplaneSolverOutcome::kSolved);
   EXPECT_FALSE(run.noMatch);
   ASSERT_EQ(gCalls.size(), 2u);
   EXPECT_EQ(gCalls[0], std::make_pair(1.0, 1.0));
@@ -287,12 +285,12 @@ TEST(WaterplaneSolver, StartPointWithin1e10EvaluatesTwiceAtTheStart) {
 
 TEST(WaterplaneSolver, StartResidualsBetween1e10And1e8StillRunAPass) {
   // Linear with residuals of 5e-9 at the start.
-  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus&) {
+  UseModel([](double p1, double p2, double& r1, double& r2, bool&) {
     r1 = (p1 - 1.0) + 5e-9;
     r2 = (p2 - 1.0) - 5e-9;
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kSuccess);
+  EXPECT_EQ(run.outcome, WaterplaneSolverOutcome::kSolved);
   EXPECT_FALSE(run.noMatch);
   EXPECT_EQ(gCalls.size(), 5u);
 }
@@ -300,8 +298,7 @@ TEST(WaterplaneSolver, StartResidualsBetween1e10And1e8StillRunAPass) {
 struct FailureCase {
   const char* name;
   std::size_t failingCall;  // 1 = the first evaluation
-  HullStatus code;
-  std::size_t calls;  // evaluations made in all
+  std::size_t calls;        // evaluations made in all
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -310,40 +307,39 @@ class WaterplaneEvaluationFailure : public ::testing::TestWithParam<FailureCase>
 
 TEST_P(WaterplaneEvaluationFailure, OutsideTheSearchEndsTheFitAtOnce) {
   const FailureCase& c = GetParam();
-  UseModel([&c](double p1, double p2, double& r1, double& r2, HullStatus& status) {
+  UseModel([&c](double p1, double p2, double& r1, double& r2, bool& failed) {
     if (gCalls.size() == c.failingCall) {
-      status = c.code;
+      failed = true;
       return;
     }
-    Linear(p1, p2, r1, r2, status);
+    Linear(p1, p2, r1, r2, failed);
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, c.code);
+  EXPECT_EQ(run.outcome, WaterplaneSolverOutcome::kEvaluationFailed);
   EXPECT_FALSE(run.noMatch);
   EXPECT_EQ(gCalls.size(), c.calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Exits, WaterplaneEvaluationFailure,
-    ::testing::Values(FailureCase{"first", 1, HullStatus::kUSectionImpossible, 1},
-                      FailureCase{"difference1", 2, HullStatus::kStationPlacementFailed, 2},
-                      FailureCase{"difference2", 3, HullStatus::kUSectionImpossible, 3},
-                      FailureCase{"final", 5, HullStatus::kStationPlacementFailed, 5}),
-    testing::RowName());
+INSTANTIATE_TEST_SUITE_P(Exits, WaterplaneEvaluationFailure,
+                         ::testing::Values(FailureCase{"first", 1, 1},
+                                           FailureCase{"difference1", 2, 2},
+                                           FailureCase{"difference2", 3, 3},
+                                           FailureCase{"final", 5, 5}),
+                         testing::RowName());
 
 TEST(WaterplaneSolver, RejectedTrialIsBacktrackedOverAndTheFitStillMatches) {
   // The first Newton step from 1 overshoots to about -1.55, where the model
   // rejects every trial (param1 < -1); the root lies at -0.3.
-  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus& status) {
+  UseModel([](double p1, double p2, double& r1, double& r2, bool& failed) {
     if (p1 < -1.0) {
-      status = HullStatus::kUSectionImpossible;
+      failed = true;
       return;
     }
     r1 = std::atan(p1 + 0.5) - std::atan(0.2);
     r2 = p2 - 1.0;
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kSuccess);
+  EXPECT_EQ(run.outcome, WaterplaneSolverOutcome::kSolved);
   EXPECT_FALSE(run.noMatch);
   ASSERT_GE(gCalls.size(), 5u);
   EXPECT_LT(gCalls[3].first, -1.0);
@@ -352,58 +348,58 @@ TEST(WaterplaneSolver, RejectedTrialIsBacktrackedOverAndTheFitStillMatches) {
 }
 
 TEST(WaterplaneSolver, FirstJacobianColumnOfZerosIsSingular) {
-  UseModel([](double, double p2, double& r1, double& r2, HullStatus&) {
+  UseModel([](double, double p2, double& r1, double& r2, bool&) {
     r1 = p2 + 1.0;
     r2 = p2 - 3.0;
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kWaterplaneSingularJacobian);
+  EXPECT_EQ(run.outcome, WaterplaneSolverOutcome::kSingularJacobian);
   EXPECT_FALSE(run.noMatch);
   EXPECT_EQ(gCalls.size(), 3u);
 }
 
-TEST(WaterplaneSolver, ZeroDiagonalAfterTheUpdateGivesStatus15) {
+TEST(WaterplaneSolver, ZeroDiagonalAfterTheUpdateEndsTheSolve) {
   // F = (x1, 2 x2) around the start, but (2, 0) at the Newton point (0, 0):
   // the step is accepted and the update wipes out the first column of R.
-  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus&) {
+  UseModel([](double p1, double p2, double& r1, double& r2, bool&) {
     r1 = p1 == 0.0 && p2 == 0.0 ? 2.0 : p1;
     r2 = 2.0 * p2;
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kWaterplaneZeroDiagonal);
+  EXPECT_EQ(run.outcome, WaterplaneSolverOutcome::kZeroDiagonal);
   EXPECT_FALSE(run.noMatch);
   EXPECT_EQ(gCalls.size(), 4u);
 }
 
 TEST(WaterplaneSolver, StalledSearchWithAFreshJacobianStopsWithTheFlag) {
   // Linear for the start and the differences; every trial is worse.
-  UseModel([](double p1, double p2, double& r1, double& r2, HullStatus& status) {
+  UseModel([](double p1, double p2, double& r1, double& r2, bool& failed) {
     if (gCalls.size() > 3) {
       r1 = 5.0;
       r2 = 5.0;
       return;
     }
-    Linear(p1, p2, r1, r2, status);
+    Linear(p1, p2, r1, r2, failed);
   });
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kSuccess);
+  EXPECT_EQ(run.outcome, WaterplaneSolverOutcome::kSolved);
   EXPECT_TRUE(run.noMatch);
   // The final evaluation is back at the start point.
   EXPECT_EQ(gCalls.back(), std::make_pair(1.0, 1.0));
   EXPECT_EQ(gProblem.residuals(1), 5.0);
 }
 
-TEST(WaterplaneSolver, StopsWithStatus12AfterPass2000) {
+TEST(WaterplaneSolver, StopsAtThePassLimitAfterPass2000) {
   // F1 = 1/x1 has its root at infinity: every pass takes an accepted step of
   // at most 30 and the residual never gets below 1e-8.
   UseModel(
-      [](double p1, double p2, double& r1, double& r2, HullStatus&) {
+      [](double p1, double p2, double& r1, double& r2, bool&) {
         r1 = 1e-6 / p1;
         r2 = p2 - 1.0;
       },
       1e-6, 1.0);
   const SolveRun run = Solve();
-  EXPECT_EQ(run.status, HullStatus::kWaterplaneIterationLimit);
+  EXPECT_EQ(run.outcome, WaterplaneSolverOutcome::kPassLimit);
   EXPECT_FALSE(run.noMatch);
   // One evaluation a pass after the first; no final evaluation: the records
   // hold the last trial.

@@ -17,9 +17,8 @@
 
 #include "entry/run_files.h"
 #include "hullform/hull_form.h"
-#include "hullform/hull_form_steps.h"
 #include "hullform/section_family.h"
-#include "hullform/waterplane_fit.h"
+#include "hullform/test_hooks.h"
 #include "model/records.h"
 #include "tests/support/case_loader.h"
 #include "tests/support/test_support.h"

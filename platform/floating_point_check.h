@@ -40,9 +40,10 @@ void EndAtRaisedFloatingPointFlag();
 // a faulted value would first become visible or change the course of the
 // run: after the input's conversions, after each step of the hull
 // generation, before the status decisions that end a step and before every
-// line written. Inline: it stands before every line written, and costs a
-// test of one flag where the traps are on. Not in a handler.
-inline void CheckFloatingPoint() {
+// line written. Inline, in every build: it stands before every line
+// written, costs a test of one flag where the traps are on, and a stack
+// trace of its end starts at the code that tested. Not in a handler.
+[[gnu::always_inline]] inline void CheckFloatingPoint() {
   if (platform::FlagTest::On()) platform::detail::EndAtRaisedFloatingPointFlag();
 }
 

@@ -174,16 +174,19 @@ struct StackFrame {
   const char* function = nullptr;   // the function's name as the linker has it, where known
   std::uintptr_t functionOffset = 0;
 };
-// The return address of the function it stands in: where the stack trace of
-// a fatal end starts that this function begins. The function must stay out
-// of line ([[gnu::noinline]]).
+// The return address of the function it stands in: the stack trace of a
+// fatal end that this function begins starts at its caller. The function
+// must stay out of line ([[gnu::noinline]]).
 #define MORVENDA_RETURN_ADDRESS() reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))
 
 // Calls `visit` for the frames of a fatal end, innermost first, at most 64,
 // and none of the end's own: with `caller` 0 (a handler) from the frame the
 // fault, the signal or the console event stopped; else from the frame that
 // `caller`, the return address of the fatal end, returns into. Every frame
-// of the calling thread where that frame is not found. Safe in a handler.
+// of the calling thread where that frame is not found. Safe in a handler:
+// it reads the unwind tables and the modules' symbols where they lie,
+// without allocating; on Linux the lookup of a module takes the loader's
+// lock, which a run that loads nothing after its start never holds.
 void WalkStack(std::uintptr_t caller, void (*visit)(const StackFrame& frame));
 
 // A function's name as C++ writes it (morvenda::ReadInputFile()), made in

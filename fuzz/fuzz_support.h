@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "tests/support/documented_messages.h"
+#include "text/test_hooks.h"
 #include "text/text_records.h"
 
 namespace morvenda::fuzz {

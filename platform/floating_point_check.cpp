@@ -4,18 +4,30 @@
 #include "platform/platform.h"
 
 namespace morvenda::platform {
+namespace {
 
-void TestFloatingPointFlags(FloatingPointFaultEnd end) { detail::FlagTestEnd() = end; }
+FloatingPointFaultEnd FlagTestEnd = nullptr;
 
-void detail::EndAtRaisedFloatingPointFlag() {
+}  // namespace
+
+bool FlagTest::on_ = false;
+
+void TestFloatingPointFlags(FloatingPointFaultEnd end) {
+  FlagTestEnd = end;
+  FlagTest::on_ = end != nullptr;
+}
+
+// Out of line, so that its return address is in the code that tested: the
+// stack trace starts there.
+[[gnu::noinline]] void detail::EndAtRaisedFloatingPointFlag() {
   const FloatingPointFlags raised = RaisedFloatingPointFlags();
-  const FloatingPointFaultEnd end = FlagTestEnd();
+  const std::uintptr_t caller = MORVENDA_RETURN_ADDRESS();
   // An infinity of a division by zero or an overflow turns invalid further
   // on (inf - inf, 0 * inf), never the other way round: the trap would have
   // met the division or the overflow first.
-  if (raised.divideByZero) end(fatal_error::kFloatingDivideByZero);
-  if (raised.overflow) end(fatal_error::kFloatingOverflow);
-  if (raised.invalid) end(fatal_error::kFloatingInvalid);
+  if (raised.divideByZero) FlagTestEnd(fatal_error::kFloatingDivideByZero, caller);
+  if (raised.overflow) FlagTestEnd(fatal_error::kFloatingOverflow, caller);
+  if (raised.invalid) FlagTestEnd(fatal_error::kFloatingInvalid, caller);
 }
 
 }  // namespace morvenda::platform

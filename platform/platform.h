@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,10 @@ FileHandle StandardError();
 std::string_view ConsoleInputName();
 std::string_view ConsoleOutputName();
 
-// The full path of a name relative to the current folder. Not in a handler.
+// The full path of a name relative to the current folder; the name alone
+// where the system gives no path of the current folder (removed or renamed
+// during the run: the open then fails with 29, file not found). Not in a
+// handler.
 std::string FullPath(std::string_view name);
 
 // Whether a case character cannot stand in a file name: the path
@@ -86,22 +90,21 @@ std::size_t WholePipeWrite();
 // handler.
 bool CutFileAt(FileHandle file, std::int64_t length);
 // Takes the last `bytes` bytes off a regular file (a line that could not be
-// written whole); nothing for a FIFO or a device. Safe in a signal handler.
+// written whole); nothing for a FIFO or a device. Only after a failed write,
+// which ends the run or gives the file up: nothing is written to the file
+// after it. Safe in a signal handler.
 void CutBack(FileHandle file, std::size_t bytes);
 
 // While a buffer is written and its count kept: the handled signals held
 // back (Linux), or the write made known to the thread of a console event
 // (Windows), so that an end of the run never writes the same bytes again.
-// Safe in a handler.
+// Sections may nest. Not in a handler.
 class OutputSection {
  public:
   OutputSection();
   ~OutputSection();
   OutputSection(const OutputSection&) = delete;
   OutputSection& operator=(const OutputSection&) = delete;
-
- private:
-  alignas(8) unsigned char saved_[128];  // the signal mask before the section (Linux)
 };
 
 // Starts the one end of the run, which will exit with `status`, or end as
@@ -119,9 +122,12 @@ bool BeginEnd(int status);
 
 // What ends the run from outside the program's own course, and what writes
 // the buffered lines out at such an end. Each may be called in a handler,
-// and must be safe there.
+// and must be safe there. A floating-point fault comes with the return
+// address of the code that found it (the test of the flags, a maths
+// function's own test), or 0 from the handler of a trap: where its stack
+// trace starts (WalkStack).
 struct FatalEvents {
-  void (*floatingPointFault)(int number);   // 65, 72 or 73
+  void (*floatingPointFault)(int number, std::uintptr_t caller);  // 65, 72 or 73
   void (*consoleEvent)(const char* event);  // "control-C", "control-BREAK", "window-CLOSE"
   void (*termination)(int signal);          // asked to end by the system (the signal, or 0)
   void (*flushOutput)();                    // the lines out, once the end has begun
@@ -158,18 +164,36 @@ FloatingPointFlags RaisedFloatingPointFlags();
 // then. Nothing either before the traps are set up. Not in a handler.
 void QuietMathsFault(int number);
 
-// One frame of a stack trace.
+// One frame of a stack trace: the instruction of the frame (the one a
+// fault or a signal stopped, else the call into the next frame inwards),
+// the module it lies in and the function, where the system knows them.
 struct StackFrame {
   std::uintptr_t address = 0;
-  const char* module = nullptr;    // the file of the code, where known
-  const char* function = nullptr;  // the function's name, where the system knows it
-  bool located = false;            // the frame lies in a known module
-  std::uintptr_t offset = 0;       // from the function's start, else from the module's
+  const char* module = nullptr;     // the file of the code; nullptr outside any module
+  std::uintptr_t moduleOffset = 0;  // the address as the module's file has it (addr2line's)
+  const char* function = nullptr;   // the function's name as the linker has it, where known
+  std::uintptr_t functionOffset = 0;
 };
-// Calls `visit` for each frame of the calling thread (on Windows of the
-// run a console event stopped, or of a fault), innermost first, at most
-// 64. Safe in a handler as far as the platform lets it be.
-void WalkStack(void (*visit)(const StackFrame& frame));
+// The return address of the function it stands in: the stack trace of a
+// fatal end that this function begins starts at its caller. The function
+// must stay out of line ([[gnu::noinline]]).
+#define MORVENDA_RETURN_ADDRESS() reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))
+
+// Calls `visit` for the frames of a fatal end, innermost first, at most 64,
+// and none of the end's own: with `caller` 0 (a handler) from the frame the
+// fault, the signal or the console event stopped; else from the frame that
+// `caller`, the return address of the fatal end, returns into. Every frame
+// of the calling thread where that frame is not found. Safe in a handler:
+// it reads the unwind tables and the modules' symbols where they lie,
+// without allocating; on Linux the lookup of a module takes the loader's
+// lock, which a run that loads nothing after its start never holds.
+void WalkStack(std::uintptr_t caller, void (*visit)(const StackFrame& frame));
+
+// A function's name as C++ writes it (morvenda::ReadInputFile()), made in
+// `room` without allocating, by the demangler of the C++ runtime where the
+// program has it linked in; else, or for a name that is no C++ name or does
+// not fit, the name as it stands. Safe in a handler.
+std::string_view ReadableName(const char* name, std::span<char> room);
 
 // Ends the process at once with `status`, without the runtime's exit
 // handlers. Safe in a handler.

@@ -1,11 +1,13 @@
 // The platform on Linux (glibc): file descriptors, signals for the traps and
 // the console events (SIGINT control-C, SIGQUIT control-BREAK, SIGHUP
 // window-CLOSE), and the unwinder of the statically linked libgcc for the
-// stack trace.
+// stack trace, with the functions named by the dynamic symbols of each
+// module (the program's own are exported, -rdynamic).
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <link.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +67,7 @@ bool AwaitWritable(int fd) {
       limit = &timeout;
     }
     sigset_t letIn;
+    // Cannot fail: a query of the mask alone.
     sigprocmask(SIG_BLOCK, nullptr, &letIn);
     ForEachHandledSignal([&letIn](int signal) { sigdelset(&letIn, signal); });
     pollfd wanted{fd, POLLOUT, 0};
@@ -83,9 +86,12 @@ auto Uninterrupted(Call call) {
   }
 }
 
-void AwaitDescriptor(int fd, short events) {
+// Waits until the descriptor is ready (or reports a failure, which the
+// next call meets); false when the wait itself fails (no memory left for
+// it).
+bool AwaitDescriptor(int fd, short events) {
   pollfd wanted{fd, events, 0};
-  Uninterrupted([&wanted] { return poll(&wanted, 1, -1); });
+  return Uninterrupted([&wanted] { return poll(&wanted, 1, -1); }) >= 0;
 }
 
 int OpenErrorNumber(int error) {
@@ -124,7 +130,7 @@ void OnFloatingPointTrap(int, siginfo_t* info, void*) {
     default:
       break;
   }
-  end_of_run::Events().floatingPointFault(number);
+  end_of_run::Events().floatingPointFault(number, 0);
 }
 
 void OnConsoleSignal(int signal) {
@@ -143,6 +149,7 @@ void Install(int signal, void (*handler)(int, siginfo_t*, void*)) {
   action.sa_sigaction = handler;
   action.sa_flags = SA_SIGINFO;
   action.sa_mask = HandledSignals();
+  // Cannot fail: a signal that may be caught, with a handler and a mask.
   sigaction(signal, &action, nullptr);
 }
 
@@ -150,6 +157,7 @@ void InstallPlain(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = HandledSignals();
+  // Cannot fail: a signal that may be caught or ignored, with a mask.
   sigaction(signal, &action, nullptr);
 }
 
@@ -166,26 +174,65 @@ void InstallUnlessIgnored(int signal, void (*handler)(int)) {
 
 // --- Stack trace ------------------------------------------------------------
 
-struct TraceState {
-  void (*visit)(const StackFrame& frame);
-  int frames;
+constexpr int kMostFrames = 64;
+
+// A frame as the unwinder finds it: its address, and whether a signal
+// stopped it there (the address is then the instruction itself, else the
+// return address of a call).
+struct UnwoundFrame {
+  std::uintptr_t address;
+  bool stopped;
 };
 
-_Unwind_Reason_Code TraceFrame(_Unwind_Context* context, void* argument) {
-  TraceState& state = *static_cast<TraceState*>(argument);
-  StackFrame frame;
-  frame.address = _Unwind_GetIP(context);
-  if (frame.address == 0 || ++state.frames > 64) return _URC_END_OF_STACK;
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(frame.address), &info) != 0) {
-    frame.located = true;
-    frame.module = info.dli_fname;
-    frame.function = info.dli_sname;
-    frame.offset = frame.address - reinterpret_cast<std::uintptr_t>(
-                                       info.dli_sname != nullptr ? info.dli_saddr : info.dli_fbase);
+// The frames of the calling thread, the trace's own among them.
+struct UnwoundStack {
+  UnwoundFrame frames[kMostFrames + 32];
+  int count;
+};
+
+_Unwind_Reason_Code KeepFrame(_Unwind_Context* context, void* argument) {
+  UnwoundStack& stack = *static_cast<UnwoundStack*>(argument);
+  int stopped = 0;
+  const std::uintptr_t address = _Unwind_GetIPInfo(context, &stopped);
+  if (address == 0 || stack.count == static_cast<int>(std::size(stack.frames))) {
+    return _URC_END_OF_STACK;
   }
-  state.visit(frame);
+  stack.frames[stack.count++] = {address, stopped != 0};
   return _URC_NO_REASON;
+}
+
+// The first frame of the trace: the one a signal stopped (caller 0), or the
+// one that `caller` returns into; the innermost where there is none.
+int FirstFrame(const UnwoundStack& stack, std::uintptr_t caller) {
+  for (int i = 0; i < stack.count; ++i) {
+    const UnwoundFrame& frame = stack.frames[i];
+    if (caller == 0 ? frame.stopped : !frame.stopped && frame.address == caller) return i;
+  }
+  return 0;
+}
+
+void VisitFrame(const UnwoundFrame& unwound, void (*visit)(const StackFrame& frame)) {
+  StackFrame frame;
+  // A return address is the instruction after the call, and after a call
+  // that never returns that may be the next function's first.
+  frame.address = unwound.stopped ? unwound.address : unwound.address - 1;
+  Dl_info info{};
+  link_map* module = nullptr;
+  if (dladdr1(reinterpret_cast<void*>(frame.address), &info, reinterpret_cast<void**>(&module),
+              RTLD_DL_LINKMAP) != 0 &&
+      info.dli_fname != nullptr && info.dli_fname[0] != '\0') {
+    frame.module = info.dli_fname;
+    // The module's load bias: the address as its file has it, for a
+    // position-independent module and for one at a fixed address alike.
+    frame.moduleOffset =
+        frame.address -
+        (module != nullptr ? module->l_addr : reinterpret_cast<std::uintptr_t>(info.dli_fbase));
+    if (info.dli_sname != nullptr) {
+      frame.function = info.dli_sname;
+      frame.functionOffset = frame.address - reinterpret_cast<std::uintptr_t>(info.dli_saddr);
+    }
+  }
+  visit(frame);
 }
 
 }  // namespace
@@ -293,11 +340,9 @@ ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size) {
     const ssize_t got = read(Fd(file), bytes, size);
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      // A console set non-blocking: no answer yet is no end of the input.
-      AwaitDescriptor(Fd(file), POLLIN);
-      continue;
-    }
+    // A console set non-blocking: no answer yet is no end of the input. A
+    // wait that fails is a failed read.
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && AwaitDescriptor(Fd(file), POLLIN)) continue;
     // A file opened for writing only, or a closed console, cannot be read.
     return {0, errno == EBADF ? io_error::kAccessDenied : io_error::kEndOfFile};
   }
@@ -323,18 +368,32 @@ long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitF
 
 std::size_t WholePipeWrite() { return PIPE_BUF; }
 
+namespace {
+
+// The signal mask before the outermost output section, and how deep the
+// sections are. Only the run's own course enters and leaves them; the
+// handled signals wait meanwhile.
+sigset_t MaskBeforeSections;
+int SectionDepth = 0;
+
+}  // namespace
+
 OutputSection::OutputSection() {
-  static_assert(sizeof(sigset_t) <= sizeof saved_);
   const sigset_t handled = HandledSignals();
-  sigprocmask(SIG_BLOCK, &handled, reinterpret_cast<sigset_t*>(saved_));
+  sigset_t before;
+  // Cannot fail: a valid change of the mask.
+  sigprocmask(SIG_BLOCK, &handled, &before);
+  if (SectionDepth++ == 0) MaskBeforeSections = before;
 }
 
 OutputSection::~OutputSection() {
-  sigprocmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr);
+  // Cannot fail: the mask as it was.
+  if (--SectionDepth == 0) sigprocmask(SIG_SETMASK, &MaskBeforeSections, nullptr);
 }
 
 bool BeginEnd(int) {
   const sigset_t handled = HandledSignals();
+  // Cannot fail: a valid change of the mask.
   sigprocmask(SIG_BLOCK, &handled, nullptr);
   return end_of_run::Begin();
 }
@@ -357,6 +416,7 @@ void CutBack(FileHandle file, std::size_t bytes) {
   const off_t cut = end - static_cast<off_t>(bytes);
   if (end >= 0 && cut >= 0 &&
       Uninterrupted([file, cut] { return ftruncate(Fd(file), cut); }) == 0) {
+    // Cannot fail: a regular file, a position within it.
     lseek(Fd(file), cut, SEEK_SET);
   }
 }
@@ -427,9 +487,13 @@ void DeliverOutsideEvent(OutsideEvent event) {
   }
 }
 
-void WalkStack(void (*visit)(const StackFrame& frame)) {
-  TraceState state{visit, 0};
-  _Unwind_Backtrace(TraceFrame, &state);
+void WalkStack(std::uintptr_t caller, void (*visit)(const StackFrame& frame)) {
+  UnwoundStack stack;
+  stack.count = 0;
+  _Unwind_Backtrace(KeepFrame, &stack);
+  const int first = FirstFrame(stack, caller);
+  const int last = first + kMostFrames < stack.count ? first + kMostFrames : stack.count;
+  for (int i = first; i < last; ++i) VisitFrame(stack.frames[i], visit);
 }
 
 void ExitProcess(int status) { _exit(status); }
@@ -439,6 +503,8 @@ void EndAsTerminated(int signal) {
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
+  // Neither can fail: a signal of the run's, back to its default action,
+  // and let in.
   sigaction(signal, &fallback, nullptr);
   sigset_t terminate;
   sigemptyset(&terminate);

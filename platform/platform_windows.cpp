@@ -3,7 +3,8 @@
 // the console control handler for the console events (control-C,
 // control-BREAK, window-CLOSE); the SSE control register for the modes and
 // traps, with a vectored exception handler; the unwind tables of the
-// executable for the stack trace.
+// modules for the stack trace, with the functions named by each module's
+// export table (the program exports its own functions for it).
 
 #include <windows.h>
 // The headers after windows.h, which they need.
@@ -27,6 +28,7 @@ namespace {
 // The console streams in binary mode before anything is written: the
 // layer writes its own CR LF, and a read takes the bytes as they come.
 const bool ConsoleInBinaryMode = [] {
+  // Fails only for a stream the console has closed, which takes no bytes.
   for (int fd = 0; fd <= 2; ++fd) _setmode(fd, _O_BINARY);
   return true;
 }();
@@ -46,8 +48,10 @@ std::wstring Wide(const std::string& text) {
                                          static_cast<int>(text.size()), nullptr, 0);
   if (length <= 0) return {};
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                      wide.data(), length);
+  if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                          wide.data(), length) != length) {
+    return {};
+  }
   return wide;
 }
 
@@ -109,6 +113,7 @@ int Descriptor(HANDLE handle, Access access) {
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle),
                            _O_BINARY | (access == Access::kReadOnly ? _O_RDONLY : 0));
   if (fd < 0) {
+    // Given up whether or not the close succeeds: nothing was written.
     CloseHandle(handle);
     return -1;
   }
@@ -118,6 +123,8 @@ int Descriptor(HANDLE handle, Access access) {
     low[held++] = fd;
     fd = _dup(fd);
   }
+  // Copies of the file, held only to be passed over: their close releases
+  // the descriptor whatever it reports.
   for (int i = 0; i < held; ++i) _close(low[i]);
   return fd > 2 ? fd : -1;
 }
@@ -126,6 +133,7 @@ int Descriptor(HANDLE handle, Access access) {
 
 bool TrapsOn = false;
 bool HandlersInstalled = false;
+bool TrapHandlerInstalled = false;
 
 // MXCSR: the exception flags (bits 0-5: invalid, denormal, divide by zero,
 // overflow, underflow, inexact), their masks (bits 7-12), denormals-are-zero
@@ -165,7 +173,8 @@ bool EndElsewhere() {
          GetCurrentThreadId() != EndThreadId.load();
 }
 
-// Breaks off what the end's thread waits for (a pipe, a console).
+// Breaks off what the end's thread waits for (a pipe, a console). Fails
+// when it waits for nothing, which leaves nothing to break off.
 void CancelTheEndsWait() {
   const HANDLE thread = EndThread.load();
   if (thread != nullptr) CancelSynchronousIo(thread);
@@ -235,7 +244,7 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
   const FatalEvents& events = end_of_run::Events();
   if (events.floatingPointFault == nullptr) return EXCEPTION_CONTINUE_SEARCH;
   TraceStart = exception->ContextRecord;
-  events.floatingPointFault(FaultNumber(code, exception->ContextRecord->MxCsr));
+  events.floatingPointFault(FaultNumber(code, exception->ContextRecord->MxCsr), 0);
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -276,21 +285,84 @@ DWORD WINAPI DeliverOnOwnThread(void* type) {
 
 // --- Stack trace ------------------------------------------------------------
 
-// The frame at `address`, with its module and the offset in it.
-void VisitFrameAt(DWORD64 address, void (*visit)(const StackFrame& frame)) {
+constexpr int kMostFrames = 64;
+
+// The function of a module that begins where the function at `address`
+// begins, by the module's export table: where the module's unwind table
+// has a function around `address` and the module exports one at its very
+// start. Reads the module's image alone.
+struct ExportedFunction {
+  const char* name = nullptr;
+  std::uintptr_t start = 0;
+};
+
+ExportedFunction ExportAround(HMODULE module, std::uintptr_t address) {
+  DWORD64 imageBase = 0;
+  const PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(address, &imageBase, nullptr);
+  const auto* base = reinterpret_cast<const unsigned char*>(module);
+  if (function == nullptr || imageBase != reinterpret_cast<DWORD64>(base)) return {};
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return {};
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  if (nt->Signature != IMAGE_NT_SIGNATURE) return {};
+  const IMAGE_DATA_DIRECTORY& table =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  if (table.VirtualAddress == 0 || table.Size == 0) return {};
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + table.VirtualAddress);
+  const auto* functions = reinterpret_cast<const DWORD*>(base + exports->AddressOfFunctions);
+  const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  const auto* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+    const WORD ordinal = ordinals[i];
+    if (ordinal < exports->NumberOfFunctions && functions[ordinal] == function->BeginAddress) {
+      return {reinterpret_cast<const char*>(base + names[i]),
+              reinterpret_cast<std::uintptr_t>(base) + function->BeginAddress};
+    }
+  }
+  return {};
+}
+
+// The frame at `rip`: the instruction a fault or the stop interrupted
+// (`stopped`), else a return address.
+void VisitFrameAt(DWORD64 rip, bool stopped, void (*visit)(const StackFrame& frame)) {
   char name[MAX_PATH];
   StackFrame frame;
-  frame.address = address;
+  // A return address is the instruction after the call, and after a call
+  // that never returns that may be the next function's first.
+  frame.address = stopped ? rip : rip - 1;
   HMODULE module = nullptr;
   if (GetModuleHandleExA(
           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-          reinterpret_cast<LPCSTR>(address), &module) &&
+          reinterpret_cast<LPCSTR>(frame.address), &module) &&
       GetModuleFileNameA(module, name, sizeof name) != 0) {
-    frame.located = true;
     frame.module = name;
-    frame.offset = address - reinterpret_cast<std::uintptr_t>(module);
+    frame.moduleOffset = frame.address - reinterpret_cast<std::uintptr_t>(module);
+    const ExportedFunction exported = ExportAround(module, frame.address);
+    if (exported.name != nullptr) {
+      frame.function = exported.name;
+      frame.functionOffset = frame.address - exported.start;
+    }
   }
   visit(frame);
+}
+
+// Steps from a frame to its caller's; false at the end of the stack.
+bool Unwind(CONTEXT& context) {
+  DWORD64 imageBase = 0;
+  PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(context.Rip, &imageBase, nullptr);
+  if (function == nullptr) {
+    // A leaf function: the return address is on top of the stack.
+    if (context.Rsp == 0) return false;
+    context.Rip = *reinterpret_cast<const DWORD64*>(context.Rsp);
+    context.Rsp += 8;
+  } else {
+    void* handlerData = nullptr;
+    DWORD64 establisherFrame = 0;
+    RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context, &handlerData,
+                     &establisherFrame, nullptr);
+  }
+  return context.Rip != 0;
 }
 
 }  // namespace
@@ -447,21 +519,31 @@ bool BeginEnd(int status) {
     return false;
   }
   EndThreadId.store(GetCurrentThreadId());
+  // Without a handle of its own thread (the system out of handles) the end
+  // cannot be broken off in its wait; the watch still ends it.
   EndThread.store(OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId()));
   EndExitCode = status >= 0 ? static_cast<UINT>(status) : static_cast<UINT>(STATUS_CONTROL_C_EXIT);
-  if (MainThread != nullptr && !OnRunThread()) {
+  if (!OnRunThread()) {
     // The run's write in flight goes out and is counted before the run is
-    // stopped; one that does not come back in time is broken off.
+    // stopped; one that does not come back in time is broken off. A run
+    // that cannot be stopped (no handle of its thread) stops at its next
+    // output section.
     while (Writing.load() != 0 && end_of_run::MonotonicNs() < end_of_run::Deadline()) Sleep(1);
-    if (Writing.load() != 0) CancelSynchronousIo(MainThread);
+    if (Writing.load() != 0 && MainThread != nullptr) CancelSynchronousIo(MainThread);
     for (int i = 0; i < 100 && Writing.load() != 0; ++i) Sleep(1);
-    if (SuspendThread(MainThread) != static_cast<DWORD>(-1)) {
+    if (MainThread != nullptr && SuspendThread(MainThread) != static_cast<DWORD>(-1)) {
       StoppedRun.ContextFlags = CONTEXT_FULL;
       if (GetThreadContext(MainThread, &StoppedRun)) TraceStart = &StoppedRun;
     }
   }
   const HANDLE watch = CreateThread(nullptr, 0, WatchTheEnd, nullptr, 0, nullptr);
-  if (watch != nullptr) CloseHandle(watch);
+  if (watch != nullptr) {
+    CloseHandle(watch);
+  } else {
+    // No watch to give up at the deadline (no memory for a thread): no pipe
+    // or console is waited for at all.
+    end_of_run::GiveUp();
+  }
   return true;
 }
 
@@ -485,6 +567,8 @@ void CutBack(FileHandle file, std::size_t bytes) {
   if (!SetFilePointerEx(handle, zero, &end, FILE_CURRENT)) return;
   LARGE_INTEGER cut;
   cut.QuadPart = end.QuadPart - static_cast<LONGLONG>(bytes);
+  // A cut that fails leaves the part of the line: the file takes nothing
+  // more either way, and the run ends with the write error.
   if (cut.QuadPart >= 0 && SetFilePointerEx(handle, cut, nullptr, FILE_BEGIN)) SetEndOfFile(handle);
 }
 
@@ -496,18 +580,24 @@ void SetFloatingPointModesAndHandlers(const FatalEvents& events) {
         THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_QUERY_INFORMATION | THREAD_TERMINATE,
         FALSE, MainThreadId);
   }
-  feclearexcept(FE_ALL_EXCEPT);
-  _mm_setcsr(((_mm_getcsr() | kZeroModes) & ~kTrapMasks) & ~kFlagBits);
-  TrapsOn = (_mm_getcsr() & kTrapMasks) == 0;
-
   if (!HandlersInstalled) {
-    AddVectoredExceptionHandler(1, OnException);
+    TrapHandlerInstalled = AddVectoredExceptionHandler(1, OnException) != nullptr;
     // Control-C ends the run even where the process was started with it
-    // ignored (a new process group).
+    // ignored (a new process group); fails only without a console, which
+    // sends no events. The handler fails only when the system is out of
+    // memory: the events then end the run as Windows ends a console
+    // program.
     SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
     HandlersInstalled = true;
   }
+  feclearexcept(FE_ALL_EXCEPT);
+  // Without its handler (the system out of memory) a trap would end the run
+  // with the system's status: the traps stay masked and the flags are
+  // tested instead.
+  const unsigned traps = TrapHandlerInstalled ? 0u : kTrapMasks;
+  _mm_setcsr((((_mm_getcsr() | kZeroModes) & ~kTrapMasks) | traps) & ~kFlagBits);
+  TrapsOn = (_mm_getcsr() & kTrapMasks) == 0;
 }
 
 bool FloatingPointTrapsOn() { return TrapsOn; }
@@ -522,13 +612,15 @@ FloatingPointFlags RaisedFloatingPointFlags() {
   return {(csr & 0x01u) != 0, (csr & 0x04u) != 0, (csr & 0x08u) != 0};
 }
 
-void QuietMathsFault(int number) {
+[[gnu::noinline]] void QuietMathsFault(int number) {
   // The runtime's maths functions test these arguments in software and
   // return the NaN or the infinity without raising the flag.
   // No flag is left to test later either: the run ends here, as the trap
-  // would have ended it.
+  // would have ended it, the stack trace from the maths function's caller.
   const FatalEvents& events = end_of_run::Events();
-  if (events.floatingPointFault != nullptr) events.floatingPointFault(number);
+  if (events.floatingPointFault != nullptr) {
+    events.floatingPointFault(number, MORVENDA_RETURN_ADDRESS());
+  }
 }
 
 bool ForbiddenInFileName(char c) {
@@ -557,31 +649,32 @@ void DeliverOutsideEvent(OutsideEvent event) {
   const HANDLE thread =
       CreateThread(nullptr, 0, DeliverOnOwnThread,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(type)), 0, nullptr);
-  if (thread != nullptr) WaitForSingleObject(thread, INFINITE);
+  if (thread != nullptr) {
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
 }
 
-void WalkStack(void (*visit)(const StackFrame& frame)) {
+void WalkStack(std::uintptr_t caller, void (*visit)(const StackFrame& frame)) {
   CONTEXT context;
-  if (TraceStart != nullptr) {
+  const bool stopped = caller == 0 && TraceStart != nullptr;
+  if (stopped) {
+    // The registers of the fault, or of the run the console event stopped.
     context = *TraceStart;
   } else {
+    // The calling thread, from the frame that `caller` returns into where
+    // it is met, else from the innermost.
     RtlCaptureContext(&context);
-  }
-  for (int frame = 0; frame < 64 && context.Rip != 0; ++frame) {
-    VisitFrameAt(context.Rip, visit);
-    DWORD64 imageBase = 0;
-    PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(context.Rip, &imageBase, nullptr);
-    if (function == nullptr) {
-      // A leaf function: the return address is on top of the stack.
-      if (context.Rsp == 0) break;
-      context.Rip = *reinterpret_cast<const DWORD64*>(context.Rsp);
-      context.Rsp += 8;
-    } else {
-      void* handlerData = nullptr;
-      DWORD64 establisherFrame = 0;
-      RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context, &handlerData,
-                       &establisherFrame, nullptr);
+    CONTEXT outer = context;
+    bool met = false;
+    for (int frame = 0; caller != 0 && !met && frame < kMostFrames + 32 && Unwind(outer); ++frame) {
+      met = outer.Rip == caller;
     }
+    if (met) context = outer;
+  }
+  VisitFrameAt(context.Rip, stopped, visit);
+  for (int frame = 1; frame < kMostFrames && Unwind(context); ++frame) {
+    VisitFrameAt(context.Rip, false, visit);
   }
 }
 

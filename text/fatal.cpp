@@ -1,11 +1,13 @@
 #include "text/fatal.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/floating_point_check.h"
 #include "platform/platform.h"
 #include "platform/test_hooks.h"
 #include "text/fatal_messages.h"
+#include "text/layer.h"
 #include "text/test_hooks.h"
 
 namespace morvenda {
@@ -47,31 +49,36 @@ void PutHex(std::uintptr_t value) {
   PutDigits(value, 16);
 }
 
-// One line of the stack trace: module(function+offset)[address], the
-// function where the system names it.
+// One line of the stack trace, the function as C++ writes it where the
+// module names it, and where the code lies as addr2line takes it:
+//   morvenda::ReadInputFile()+0x61a in /usr/bin/morvenda+0x1aada
+//   /usr/bin/morvenda+0x2b0f8
+//   0x7f3c17cf3050                      (outside any module)
 void PutFrame(const platform::StackFrame& frame) {
-  Put(frame.module != nullptr ? frame.module : "?");
+  Put("  ");
   if (frame.function != nullptr) {
-    Put("(");
-    Put(frame.function);
+    char room[1024];
+    Put(platform::ReadableName(frame.function, room));
     Put("+");
-    PutHex(frame.offset);
-    Put(")");
-  } else if (frame.located) {
-    Put("(+");
-    PutHex(frame.offset);
-    Put(")");
+    PutHex(frame.functionOffset);
+    Put(" in ");
   }
-  Put("[");
-  PutHex(frame.address);
-  Put("]\n");
+  if (frame.module != nullptr) {
+    Put(frame.module);
+    Put("+");
+    PutHex(frame.moduleOffset);
+  } else {
+    PutHex(frame.address);
+  }
+  Put("\n");
 }
 
-// The run's ends, which the platform's handlers call.
-[[noreturn]] void EndAtFloatingPointFault(int number) {
+// The run's ends, which the platform's handlers call (a trap's with caller
+// 0), and the test of the flags.
+[[noreturn]] void EndAtFloatingPointFault(int number, std::uintptr_t caller) {
   if (!platform::BeginEnd(number)) platform::YieldToEnd(number);
   platform::FlushForEnd();
-  WriteFatalReport("error", number, FatalMessageText(number));
+  WriteFatalReport("error", number, FatalMessageText(number), caller);
   platform::ExitProcess(number);
 }
 
@@ -93,7 +100,7 @@ void EndAtConsoleEvent(const char* event) {
   append(text.substr(0, at));
   append(event);
   append(text.substr(at + 2));
-  WriteFatalReport("severe", fatal_error::kConsoleEvent, std::string_view(message, length));
+  WriteFatalReport("severe", fatal_error::kConsoleEvent, std::string_view(message, length), 0);
   platform::ExitProcess(fatal_error::kConsoleEvent);
 }
 
@@ -117,7 +124,8 @@ void CheckFlagsInsteadOfTraps() {
   platform::TestFloatingPointFlags(EndAtFloatingPointFault);
 }
 
-void WriteFatalReport(std::string_view severity, int number, std::string_view message) {
+void WriteFatalReport(std::string_view severity, int number, std::string_view message,
+                      std::uintptr_t caller) {
   Put(kPrefix);
   Put(": ");
   Put(severity);
@@ -127,7 +135,7 @@ void WriteFatalReport(std::string_view severity, int number, std::string_view me
   Put(message);
   Put("\n");
   Put("stack trace:\n");
-  platform::WalkStack(PutFrame);
+  platform::WalkStack(caller, PutFrame);
 }
 
 }  // namespace morvenda

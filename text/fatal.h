@@ -7,12 +7,11 @@
 // A fatal end writes the buffered lines of the console and the files out,
 // one line to standard error,
 //   morvenda: <severity> (<number>): <message>
-// and a stack trace, and ends the process with the error number as exit
-// status: 65 invalid, 72 overflow, 73 divide by zero, 200 a console event.
+// and a stack trace, from the code the trap or the event stopped, and ends
+// the process with the error number as exit status: 65 invalid, 72
+// overflow, 73 divide by zero, 200 a console event.
 // A termination request ends it as the request would have without a
 // handler, after the lines are out.
-
-#include <string_view>
 
 namespace morvenda {
 
@@ -22,9 +21,5 @@ namespace morvenda {
 // events and termination. flushOutput writes the buffered lines out once an
 // end has begun (the text files' FlushOutputForEnd).
 void SetUpFloatingPointAndEvents(void (*flushOutput)());
-
-// Writes "prefix: severity (number): message" and a stack trace to standard
-// error. Safe in a signal handler.
-void WriteFatalReport(std::string_view severity, int number, std::string_view message);
 
 }  // namespace morvenda

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/error_numbers.h"
-#include "text/text_files.h"
+#include "text/layer.h"
 
 namespace morvenda {
 namespace {
@@ -20,59 +20,14 @@ namespace {
 // nothing of a line is kept beyond what the read takes from it, so a line of
 // any length costs time in proportion to it and no memory.
 
-constexpr int kLineEnd = -1;
+constexpr int kLineEnd = TextUnit::kLineEnd;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The next character of the current line without taking it, or kLineEnd at
-// its end: an LF, a CR before an LF, or the end of the input.
-int PeekChar(TextUnit& source) {
-  if (!source.inLine || source.Available(1) == 0) return kLineEnd;
-  const char c = source.window()[0];
-  if (c == '\n') return kLineEnd;
-  if (c == '\r' && source.Available(2) >= 2 && source.window()[1] == '\n') return kLineEnd;
-  return static_cast<unsigned char>(c);
-}
-
-// Takes the next character of the current line; at its end takes the line
-// end and finishes the line.
-int NextChar(TextUnit& source) {
-  const int c = PeekChar(source);
-  if (c != kLineEnd) {
-    source.Take(1);
-  } else if (source.inLine) {
-    source.inLine = false;
-    const std::size_t left = source.Available(1);
-    if (left > 0) source.Take(source.window()[0] == '\r' ? 2 : 1);
-  }
-  return c;
-}
-
-// Passes over the rest of the current line.
-void FinishLine(TextUnit& source) {
-  while (source.inLine) {
-    const std::size_t left = source.Available(1);
-    if (left == 0) {
-      source.inLine = false;
-      return;
-    }
-    const void* lf = std::memchr(source.window(), '\n', left);
-    if (lf == nullptr) {
-      source.Take(left);
-      continue;
-    }
-    source.Take(static_cast<std::size_t>(static_cast<const char*>(lf) - source.window()) + 1);
-    source.inLine = false;
-  }
-}
-
 // Starts the next line of the source: the rest of the current one is passed
-// over. A last line without LF still counts as a line; at the end of the
-// input the read ends with the end-of-file error.
+// over. At the end of the input the read ends with the end-of-file error.
 void BeginLine(TextUnit& source) {
-  FinishLine(source);
-  if (source.Available(1) == 0) FatalOnUnit(io_error::kEndOfFile, source);
-  source.inLine = true;
+  if (!source.BeginLine()) FatalOnUnit(io_error::kEndOfFile, source);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -240,6 +195,8 @@ void ConvertReal(std::string number, double& real, const TextUnit& source) {
     if (c == 'D' || c == 'd') c = 'E';
   }
   fenv_t environment;
+  // Neither can fail: the environment is saved and its traps masked, then
+  // the same saved environment is put back.
   feholdexcept(&environment);
   errno = 0;
   const double converted = std::strtod(number.c_str(), nullptr);
@@ -285,10 +242,10 @@ void ReadFreeForm(int unit, std::initializer_list<ReadTarget> targets) {
   const ReadTarget* target = targets.begin();
   bool commaGivesNull = true;  // at the start of the read and after a comma
   while (target != targets.end()) {
-    int c = PeekChar(source);
+    int c = source.PeekChar();
     while (c == ' ' || c == '\t') {
-      NextChar(source);
-      c = PeekChar(source);
+      source.NextChar();
+      c = source.PeekChar();
     }
     if (c == kLineEnd) {
       // While a value is still needed, line ends are skipped like blanks.
@@ -296,7 +253,7 @@ void ReadFreeForm(int unit, std::initializer_list<ReadTarget> targets) {
       continue;
     }
     if (c == ',') {
-      NextChar(source);
+      source.NextChar();
       if (commaGivesNull) ++target;  // a null value: the target keeps its value
       commaGivesNull = true;
       continue;
@@ -310,17 +267,17 @@ void ReadFreeForm(int unit, std::initializer_list<ReadTarget> targets) {
     while (c >= '0' && c <= '9') {
       count = std::min<std::int64_t>(count * 10 + (c - '0'), std::int64_t{INT32_MAX} + 1);
       value.Add(static_cast<char>(c));
-      NextChar(source);
-      c = PeekChar(source);
+      source.NextChar();
+      c = source.PeekChar();
     }
     int repeat = 1;
     if (value.Kept().size() > 0 && c == '*') {
-      NextChar(source);
+      source.NextChar();
       if (count <= 0) FatalOnUnit(io_error::kSyntaxError, source);
       if (count > INT32_MAX) FatalOnUnit(io_error::kConversionError, source);
       repeat = static_cast<int>(count);
       value = Value();
-      c = PeekChar(source);
+      c = source.PeekChar();
       if (c == kLineEnd || EndsValue(static_cast<char>(c))) {
         // n* alone: n null values
         for (int i = 0; i < repeat && target != targets.end(); ++i) ++target;
@@ -332,23 +289,23 @@ void ReadFreeForm(int unit, std::initializer_list<ReadTarget> targets) {
       // Quoted text: separators belong to it, a doubled delimiter is one.
       const int delimiter = c;
       value.quoted = true;
-      NextChar(source);
-      while ((c = NextChar(source)) != kLineEnd) {
+      source.NextChar();
+      while ((c = source.NextChar()) != kLineEnd) {
         if (c == delimiter) {
-          if (PeekChar(source) != delimiter) break;
-          NextChar(source);
+          if (source.PeekChar() != delimiter) break;
+          source.NextChar();
         }
         value.Add(static_cast<char>(c));
       }
-      c = PeekChar(source);
+      c = source.PeekChar();
       if (c != kLineEnd && !EndsValue(static_cast<char>(c))) {
         FatalOnUnit(io_error::kSyntaxError, source);
       }
     } else {
       while (c != kLineEnd && !EndsValue(static_cast<char>(c))) {
         value.Add(static_cast<char>(c));
-        NextChar(source);
-        c = PeekChar(source);
+        source.NextChar();
+        c = source.PeekChar();
       }
     }
     for (int i = 0; i < repeat && target != targets.end(); ++i) {
@@ -373,7 +330,7 @@ void ReadFixed(int unit, const RecordLayout& layout, std::initializer_list<std::
             field.width < 0 ? (*next)->size() : static_cast<std::size_t>(field.width);
         std::string value;
         value.reserve(width);
-        for (int c = 0; value.size() < width && (c = NextChar(source)) != kLineEnd;) {
+        for (int c = 0; value.size() < width && (c = source.NextChar()) != kLineEnd;) {
           value += static_cast<char>(c);
         }
         value.resize(width, ' ');

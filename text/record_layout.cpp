@@ -3,7 +3,7 @@
 #include <string>
 
 #include "text/fatal_messages.h"
-#include "text/text_files.h"
+#include "text/layer.h"
 
 namespace morvenda {
 

@@ -4,8 +4,9 @@
 #include <array>
 #include <cstring>
 
-#include "text/fatal.h"
 #include "text/fatal_messages.h"
+#include "text/layer.h"
+#include "text/test_hooks.h"
 
 namespace morvenda {
 namespace {
@@ -93,13 +94,26 @@ std::size_t WholeLinesForPipe(const char* bytes, std::size_t count) {
   return most;  // a line longer than that goes in parts
 }
 
-[[noreturn]] void FatalWithPath(int number, int unit, std::string_view path) {
+// The one end of a fatal error of the layer, whose stack trace starts at
+// the frame that `caller` returns into.
+[[noreturn]] void EndWithReport(int number, std::string_view message, std::uintptr_t caller) {
+  if (FatalEnd() != nullptr) FatalEnd()(number, message);
+  if (!platform::BeginEnd(number)) platform::YieldToEnd(number);
+  // The console's lines first, so that the report follows them on screen.
+  if (TextUnit* console = ConsoleForEnd().load(std::memory_order_relaxed)) console->FlushForEnd();
+  WriteFatalReport("severe", number, message, caller);
+  CloseQuietly();
+  platform::ExitProcess(number);
+}
+
+[[noreturn]] void FatalWithPath(int number, int unit, std::string_view path,
+                                std::uintptr_t caller) {
   std::string message(FatalMessageText(number));
   message += ", unit ";
   message += std::to_string(unit);
   message += ", file ";
   message += path;
-  FatalWithMessage(number, message);
+  EndWithReport(number, message, caller);
 }
 
 TextUnit* FindUnit(int unit) {
@@ -107,9 +121,11 @@ TextUnit* FindUnit(int unit) {
   return Units()[static_cast<std::size_t>(unit)].load(std::memory_order_relaxed);
 }
 
-TextUnit& FileUnit(int unit) {
+[[gnu::noinline]] TextUnit& FileUnit(int unit) {
   TextUnit* found = FindUnit(unit);
-  if (found == nullptr) FatalWithPath(io_error::kOpenFailure, unit, "(unit not open)");
+  if (found == nullptr) {
+    FatalWithPath(io_error::kOpenFailure, unit, "(unit not open)", MORVENDA_RETURN_ADDRESS());
+  }
   return *found;
 }
 
@@ -137,13 +153,7 @@ void TextUnit::PrepareForWriting() {
   if (ownsHandle_) {
     // The first line written becomes the last line of the file: what was
     // read of it stays, the rest goes (a FIFO or a device keeps no lines).
-    while (inLine) {
-      if (Available(1) == 0) break;
-      const void* lf = std::memchr(window(), '\n', windowEnd_ - windowPos_);
-      Take(lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - window()) + 1
-                         : windowEnd_ - windowPos_);
-      if (lf != nullptr) inLine = false;
-    }
+    FinishLine();
     if (regular_ && !platform::CutFileAt(handle_, consumed_)) {
       FatalOnUnit(io_error::kWriteError, *this);
     }
@@ -222,6 +232,30 @@ void TextUnit::Flush() {
 
 void TextUnit::FlushForEnd() { WriteOut(true); }
 
+void TextUnit::FinishLine() {
+  while (inLine_) {
+    const std::size_t left = Available(1);
+    if (left == 0) {
+      inLine_ = false;
+      return;
+    }
+    const void* lf = std::memchr(window(), '\n', left);
+    if (lf == nullptr) {
+      Take(left);
+      continue;
+    }
+    Take(static_cast<std::size_t>(static_cast<const char*>(lf) - window()) + 1);
+    inLine_ = false;
+  }
+}
+
+bool TextUnit::BeginLine() {
+  FinishLine();
+  if (Available(1) == 0) return false;
+  inLine_ = true;
+  return true;
+}
+
 std::size_t TextUnit::Refill(std::size_t count) {
   while (windowEnd_ - windowPos_ < count && !atEnd_) {
     if (!window_) window_ = std::make_unique_for_overwrite<char[]>(kReadChunk);
@@ -268,12 +302,12 @@ TextUnit& InputUnit(int unit) {
   return FileUnit(unit);
 }
 
-void OpenFile(int unit, std::string_view nameField, FileUse use) {
+[[gnu::noinline]] void OpenFile(int unit, std::string_view nameField, FileUse use) {
   std::string_view name = nameField;
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   const std::string fullPath = platform::FullPath(name);
   if (unit < 0 || unit >= kUnitLimit || unit == kConsoleUnit) {
-    FatalWithPath(io_error::kOpenFailure, unit, fullPath);
+    FatalWithPath(io_error::kOpenFailure, unit, fullPath, MORVENDA_RETURN_ADDRESS());
   }
   std::atomic<TextUnit*>& slot = Units()[static_cast<std::size_t>(unit)];
   if (TextUnit* earlier = slot.load(std::memory_order_relaxed)) {
@@ -282,7 +316,7 @@ void OpenFile(int unit, std::string_view nameField, FileUse use) {
   }
   const platform::OpenedFile opened =
       platform::OpenRunFile(std::string(name), use == FileUse::kRead);
-  if (opened.error != 0) FatalWithPath(opened.error, unit, fullPath);
+  if (opened.error != 0) FatalWithPath(opened.error, unit, fullPath, MORVENDA_RETURN_ADDRESS());
   slot.store(new TextUnit(unit, opened, fullPath), std::memory_order_relaxed);
 }
 
@@ -305,26 +339,20 @@ void CloseAllFiles() {
 
 void SetFatalEndHandler(FatalEndHandler handler) { FatalEnd() = handler; }
 
-void FatalOnUnit(int number, const TextUnit& unit) {
-  FatalWithPath(number, unit.number(), unit.fullPath());
+[[gnu::noinline]] void FatalOnUnit(int number, const TextUnit& unit) {
+  FatalWithPath(number, unit.number(), unit.fullPath(), MORVENDA_RETURN_ADDRESS());
 }
 
-void FatalWithMessage(int number, std::string_view message) {
-  if (FatalEnd() != nullptr) FatalEnd()(number, message);
-  if (!platform::BeginEnd(number)) platform::YieldToEnd(number);
-  // The console's lines first, so that the report follows them on screen.
-  if (TextUnit* console = ConsoleForEnd().load(std::memory_order_relaxed)) console->FlushForEnd();
-  WriteFatalReport("severe", number, message);
-  CloseQuietly();
-  platform::ExitProcess(number);
+[[gnu::noinline]] void FatalWithMessage(int number, std::string_view message) {
+  EndWithReport(number, message, MORVENDA_RETURN_ADDRESS());
 }
 
 void FlushOutputForEnd() {
   ForEachOutput([](TextUnit& unit) { unit.FlushForEnd(); });
 }
 
-void FatalIoError(int number, int unit, std::string_view name) {
-  FatalWithPath(number, unit, platform::FullPath(name));
+[[gnu::noinline]] void FatalIoError(int number, int unit, std::string_view name) {
+  FatalWithPath(number, unit, platform::FullPath(name), MORVENDA_RETURN_ADDRESS());
 }
 
 }  // namespace morvenda

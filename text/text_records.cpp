@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "platform/floating_point_check.h"
+#include "text/layer.h"
 #include "text/number_fields.h"
+#include "text/test_hooks.h"
 
 namespace morvenda {
 namespace {

@@ -11,17 +11,16 @@
 // with its values; the record ends at the first field without a value; a
 // number too wide for its field gives asterisks.
 //
-// The layer in its parts: text_files.h the units, files and buffers,
-// record_layout.h the layouts, number_fields.h the fields, free_form_reader.h
-// the reads. Every failure is fatal: the process ends with the error number
-// as status.
+// The layer in its parts: text_files.h the files, record_layout.h the
+// layouts, number_fields.h the fields, free_form_reader.h the reads, and the
+// layer's own layer.h the units and buffers. Every failure is fatal: the
+// process ends with the error number as status.
 
 #include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "text/free_form_reader.h"
 #include "text/record_layout.h"
@@ -59,12 +58,6 @@ class RecordItem {
     std::int32_t integer_;
   };
 };
-
-// Formatting without output, for the writers' tests: the lines of one record,
-// without their line ends.
-std::vector<std::string> FormatFreeForm(std::span<const std::string_view> texts);
-std::vector<std::string> FormatRecord(const RecordLayout& layout,
-                                      std::span<const RecordItem> items);
 
 // Free-form write of text values to a unit (kConsoleUnit or an open file).
 void WriteFreeForm(int unit, std::initializer_list<std::string_view> texts);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -239,6 +240,104 @@ TEST(RunSequence, AbortWithoutAnExportSelectorTouchesNoExportFile) {
     EXPECT_EQ(ReadFileBytes(dir / "Rhino_07.TXT"), "older script\r\n");
     EXPECT_EQ(ReadFileBytes(dir / "MVOut_07.TXT"), " Error! execution aborted\r\n");
     EXPECT_EQ(fs::file_size(dir / "ASEC_07.CSV"), 0u);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The stack trace of a fatal end: one frame a line, from the code that met
+// the error or the fault, none of the end's own.
+
+struct TraceFrame {
+  std::string function;  // empty for a frame without a name
+  std::string line;
+};
+
+// The frames after "stack trace:"; every line in one of the three forms.
+std::vector<TraceFrame> TraceFrames(const std::string& err) {
+  static const std::regex named("  (.+)\\+0x[0-9a-f]+ in .+\\+0x[0-9a-f]+");
+  static const std::regex unnamed("  [^ ].*\\+0x[0-9a-f]+|  0x[0-9a-f]+");
+  std::vector<TraceFrame> frames;
+  const std::size_t heading = err.find("\nstack trace:\n");
+  EXPECT_NE(heading, std::string::npos) << err;
+  if (heading == std::string::npos) return frames;
+  for (const std::string& line : SplitLines(err.substr(heading + 14))) {
+    std::smatch match;
+    if (std::regex_match(line, match, named)) {
+      frames.push_back({match[1].str(), line});
+    } else {
+      EXPECT_TRUE(std::regex_match(line, unnamed)) << "not a frame: " << line;
+      frames.push_back({"", line});
+    }
+  }
+  return frames;
+}
+
+// The start of a function's name in the trace: as C++ writes it where the
+// program demangles, as the linker has it where not (the sanitizer build,
+// on the shared runtime).
+struct FunctionName {
+  const char* readable;
+  const char* linked;
+};
+
+bool Names(const std::string& function, const FunctionName& name) {
+  return function.starts_with(MORVENDA_TRACE_DEMANGLED ? name.readable : name.linked);
+}
+
+struct TraceCase {
+  const char* name;
+  std::string caseFile;  // MV43IN.TXT, or none
+  int status;
+  std::vector<FunctionName> chain;  // the named frames from the first on
+  bool fromFirstFrame;  // else after at most two frames without a name (helpers not inlined)
+};
+
+TEST(StackTrace, StartsWhereTheRunMetTheEndAndShowsNoneOfTheEnd) {
+  std::string lengthBeamZero = ReadFileBytes(fs::path(MORVENDA_EXAMPLES_DIR) / "MV01IN.TXT");
+  lengthBeamZero = ReplaceLines(lengthBeamZero, {{6, "0"}});
+  const FunctionName readInputFile{"morvenda::ReadInputFile()", "_ZN8morvenda13ReadInputFileEv"};
+  const FunctionName runHullGeneration{"morvenda::RunHullGeneration()",
+                                       "_ZN8morvenda17RunHullGenerationEv"};
+  const FunctionName main{"main", "main"};
+  const std::vector<TraceCase> cases = {
+      // Created empty, the case file ends at the title's read.
+      {"EndOfFile",
+       "",
+       24,
+       {{"morvenda::ReadFixed(", "_ZN8morvenda9ReadFixedE"},
+        readInputFile,
+        runHullGeneration,
+        main},
+       false},
+      // Bwl = Lwl / (Lwl/Bwl) divides by zero: the trap, or the test of the
+      // flags after the conversions, in ReadInputFile itself.
+      {"TrapInTheInput", lengthBeamZero, 73, {readInputFile, runHullGeneration, main}, true},
+  };
+  const char* const machinery[] = {
+      "WalkStack",       "WriteFatalReport",  "FatalOnUnit", "FatalWithMessage",
+      "FatalIoError",    "ExitProcess",       "BeginEnd",    "EndAtRaisedFloatingPointFlag",
+      "QuietMathsFault", "FloatingPointFault"};
+  for (const TraceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    if (!c.caseFile.empty()) WriteFileBytes(dir / "MV43IN.TXT", c.caseFile);
+    const RunResult run = RunMorvenda(dir.path(), "43\n\n");
+    EXPECT_EQ(run.exitStatus, c.status);
+    const std::vector<TraceFrame> frames = TraceFrames(run.err);
+    std::size_t first = 0;
+    while (first < frames.size() && frames[first].function.empty()) ++first;
+    EXPECT_LE(first, c.fromFirstFrame ? 0u : 2u) << run.err;
+    ASSERT_GE(frames.size(), first + c.chain.size()) << run.err;
+    for (std::size_t i = 0; i < c.chain.size(); ++i) {
+      EXPECT_TRUE(Names(frames[first + i].function, c.chain[i]))
+          << "frame " << first + i << " is not " << c.chain[i].readable << "\n"
+          << run.err;
+    }
+    for (const TraceFrame& frame : frames) {
+      for (const char* part : machinery) {
+        EXPECT_EQ(frame.function.find(part), std::string::npos) << frame.line;
+      }
+    }
   }
 }
 

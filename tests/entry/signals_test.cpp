@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -180,6 +182,44 @@ TEST(SignalAtTheStart, ASignalWhileTheFirstConsoleLineIsSetUpEndsTheRunCleanly) 
   ExpectEndOf(SIGINT, end);
 }
 
+// The end of a trap or a console event runs in the signal handler: its
+// report, the stack trace with its names as C++ writes them among it, is
+// made without one allocation (the shim ends the run with 99 at the first).
+TEST(EndInAHandler, WritesItsReportWithoutAllocating) {
+  std::string why;
+  if (!ShimUsable(why)) GTEST_SKIP() << why;
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's runtime owns the allocator the shim would watch";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's runtime owns the allocator the shim would watch";
+#endif
+#endif
+  struct Case {
+    const char* name;
+    std::map<int, std::string> edits;  // of the example's lines
+    std::string raise;                 // the shim's plan of a signal
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"Trap", {{6, "0"}}, "", 73},  // Lwl/Bwl 0: Bwl divides by zero
+      {"ControlCInsideTheScript", {}, "MORVENDA_SHIM_RAISE=4:" + std::to_string(SIGINT), 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    WriteFileBytes(dir / "MV01IN.TXT", ReplaceLines(ReadFileBytes(kExample), c.edits));
+    const int in = ConsoleFile(dir.path(), "01\n\n");
+    std::vector<std::string> environment = ShimEnvironment("MORVENDA_SHIM_NO_ALLOCATION=1");
+    if (!c.raise.empty()) environment.push_back(c.raise);
+    FaultRun run(dir.path(), {in, -1, NoCoreFile, environment});
+    close(in);
+    const FaultRunEnd end = run.Finish(milliseconds(60000));
+    EXPECT_EQ(end.exitStatus, c.status) << end.err;
+    EXPECT_NE(end.err.find("\nstack trace:\n  "), std::string::npos) << end.err;
+  }
+}
+
 TEST(FailingClose, IsTheWriteErrorOfThatFile) {
   std::string why;
   if (!ShimUsable(why)) GTEST_SKIP() << why;
@@ -214,10 +254,33 @@ std::string Drain(int fd) {
   return bytes;
 }
 
+// What the FIFO holds now.
+int Held(int fd) {
+  int held = 0;
+  ioctl(fd, FIONREAD, &held);
+  return held;
+}
+
+// Everything the other end writes until it closes, waiting at most 10 s.
+std::string DrainToTheEnd(int fd) {
+  std::string bytes;
+  char chunk[65536];
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < limit) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got == 0) break;
+    if (got > 0) bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
 struct StallCase {
   const char* name;
   int signal;
-  int second;  // sent 100 ms after the first, or 0
+  int second;       // sent 100 ms after the first, or 0
+  int drainsAfter;  // ms after the signal the reader reads again, or 0: never
 };
 
 void PrintTo(const StallCase& stall, std::ostream* out) { *out << stall.name; }
@@ -237,11 +300,17 @@ TEST_P(StalledOutput, AFifoExportThatTakesNoMoreDoesNotKeepTheRunAlive) {
   FaultRun run(dir.path(), {in, -1, NoCoreFile, {}});
   close(in);
   AwaitStall(reader);
+  const std::size_t heldAtTheSignal = static_cast<std::size_t>(Held(reader));
   const auto sent = std::chrono::steady_clock::now();
   run.Signal(stall.signal);
   if (stall.second != 0) {
     std::this_thread::sleep_for(milliseconds(100));
     run.Signal(stall.second);
+  }
+  std::string rhino;
+  if (stall.drainsAfter != 0) {
+    std::this_thread::sleep_for(milliseconds(stall.drainsAfter));
+    rhino = DrainToTheEnd(reader);
   }
   const FaultRunEnd end = run.Finish(milliseconds(10000));
   const auto took = std::chrono::steady_clock::now() - sent;
@@ -249,21 +318,26 @@ TEST_P(StalledOutput, AFifoExportThatTakesNoMoreDoesNotKeepTheRunAlive) {
   // About a second of waiting for the stalled file; at once after a second signal.
   EXPECT_LT(took, stall.second != 0 ? milliseconds(700) : milliseconds(3000));
   // The FIFO is read through the test's own end, which does not wait.
+  rhino += Drain(reader);
   const Outputs got{ReadFileBytes(dir / ".console-out"), ReadFileBytes(dir / "MVOut_01.TXT"),
-                    ReadFileBytes(dir / "ASEC_01.CSV"), Drain(reader)};
+                    ReadFileBytes(dir / "ASEC_01.CSV"), rhino};
   close(reader);
   EXPECT_GT(got.rhino.size(), 0u);
+  if (stall.drainsAfter != 0) {
+    // A reader that comes back within the second takes every line the end
+    // had for it: more than the FIFO held, up to a line's end.
+    EXPECT_GT(got.rhino.size(), heldAtTheSignal) << "the end gave up on a reader that came back";
+  }
   ExpectPrefixesOfTheNormalRun(got, "report asec");
 }
 
-INSTANTIATE_TEST_SUITE_P(EachSignal, StalledOutput,
-                         ::testing::Values(StallCase{"Term", SIGTERM, 0},
-                                           StallCase{"Int", SIGINT, 0}, StallCase{"Hup", SIGHUP, 0},
-                                           StallCase{"Quit", SIGQUIT, 0},
-                                           StallCase{"TermThenInt", SIGTERM, SIGINT}),
-                         [](const ::testing::TestParamInfo<StallCase>& row) {
-                           return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EachSignal, StalledOutput,
+    ::testing::Values(StallCase{"Term", SIGTERM, 0, 0}, StallCase{"Int", SIGINT, 0, 0},
+                      StallCase{"Hup", SIGHUP, 0, 0}, StallCase{"Quit", SIGQUIT, 0, 0},
+                      StallCase{"TermThenInt", SIGTERM, SIGINT, 0},
+                      StallCase{"TermThenReadAgain", SIGTERM, 0, 300}),
+    [](const ::testing::TestParamInfo<StallCase>& row) { return std::string(row.param.name); });
 
 // The console is a pipe that is full and nobody reads, as a terminal that
 // has been stopped (control-S) takes nothing.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/test_support.h"
+#include "text/test_hooks.h"
 #include "text/text_records.h"
 
 namespace morvenda {

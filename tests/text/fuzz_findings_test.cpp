@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "text/test_hooks.h"
 #include "text/text_records.h"
 
 namespace morvenda {

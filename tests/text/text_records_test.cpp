@@ -13,6 +13,7 @@
 #include "tests/support/process.h"
 #include "tests/support/test_support.h"
 #include "text/fatal.h"
+#include "text/test_hooks.h"
 
 namespace morvenda {
 namespace {

@@ -13,7 +13,12 @@
 //       as a network or FUSE file system can;
 //   MORVENDA_SHIM_INTERRUPT_OPEN=name  the first open of the file `name`
 //       reports EINTR, as a signal that comes during an open of a slow file
-//       system makes it.
+//       system makes it;
+//   MORVENDA_SHIM_NO_ALLOCATION=1  from the first write to standard error
+//       on (the report of a fatal end), an allocation ends the run at once
+//       with status 99 and a line that says so: where the end runs in a
+//       signal handler, it must not allocate. Not where a sanitizer's
+//       runtime owns the allocator.
 // Nothing here takes a lock or allocates: it runs inside signal handlers too.
 
 #include <dlfcn.h>
@@ -46,6 +51,7 @@ OpenFunction realOpen = nullptr;
 std::atomic<int> writes{0};
 std::atomic<bool> raisedInInit{false};
 std::atomic<bool> interruptedOpen{false};
+std::atomic<bool> reportBegun{false};
 
 // The signal planned for the `count`-th write, or 0.
 int SignalAtWrite(int count) {
@@ -92,6 +98,7 @@ bool IsFileNamed(int fd, const char* name) {
 
 extern "C" ssize_t write(int fd, const void* bytes, size_t size) {
   if (realWrite == nullptr) realWrite = reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "write"));
+  if (fd == 2) reportBegun.store(true);
   const ssize_t put = realWrite(fd, bytes, size);
   if (fd != 2) {
     const int signal = SignalAtWrite(++writes);
@@ -150,3 +157,51 @@ extern "C" int __cxa_guard_acquire(std::int64_t* guard) {
   }
   return building;
 }
+
+// The allocator, watched while a fatal report is written: glibc's own
+// beneath (its free takes what these return).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define MORVENDA_SHIM_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MORVENDA_SHIM_SANITIZED 1
+#endif
+#ifndef MORVENDA_SHIM_SANITIZED
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __libc_realloc(void* block, size_t size);
+extern "C" void* __libc_memalign(size_t alignment, size_t size);
+
+namespace {
+
+void RefuseInReport() {
+  if (!reportBegun.load() || std::getenv("MORVENDA_SHIM_NO_ALLOCATION") == nullptr) return;
+  static const char kLine[] = "\nshim: an allocation while the fatal report is written\n";
+  if (realWrite != nullptr) realWrite(2, kLine, sizeof kLine - 1);
+  _exit(99);
+}
+
+}  // namespace
+
+extern "C" void* malloc(size_t size) {
+  RefuseInReport();
+  return __libc_malloc(size);
+}
+
+extern "C" void* calloc(size_t count, size_t size) {
+  RefuseInReport();
+  return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* block, size_t size) {
+  RefuseInReport();
+  return __libc_realloc(block, size);
+}
+
+extern "C" void* aligned_alloc(size_t alignment, size_t size) {
+  RefuseInReport();
+  return __libc_memalign(alignment, size);
+}
+#endif

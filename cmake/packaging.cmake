@@ -50,12 +50,18 @@ else()
   # libc, libm and the loader, all of libc6, the C++ runtime and libgcc being
   # linked in.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The .comment and .note sections stripped from the program of both
-  # packages; the .deb's manual page and changelog compressed, and its
-  # lintian overrides (cmake/package_staging.cmake).
-  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staging.cmake)
-  set(CPACK_MORVENDA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-  set(CPACK_MORVENDA_STRIP ${CMAKE_STRIP})
 endif()
+# Two packs of one build are the same to the byte. Every package dated by
+# the last commit (cmake/package_date.cmake). The staged files with fixed
+# modes, the .comment and .note sections stripped from the Linux program, the
+# .deb's manual page and changelog compressed, and its lintian overrides
+# (cmake/package_staging.cmake). The .tar.gz and the .zip packed again in a
+# fixed order with fixed owners (cmake/package_archives.cmake); the .deb's
+# generator orders its entries and makes root their owner itself.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_date.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staging.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_archives.cmake)
+set(CPACK_MORVENDA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_MORVENDA_STRIP ${CMAKE_STRIP})
 
 include(CPack)

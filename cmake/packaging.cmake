@@ -1,7 +1,7 @@
-# What a designer's machine gets: the program, the README and the example
-# cases, by `cmake --install` into any prefix or as packages through CPack
-# (`cmake --build <build folder> --target package`): a .tar.gz and a .deb on
-# Linux, a .zip on Windows.
+# What a designer's machine gets: the program, the README, the example
+# cases and the copyright file, by `cmake --install` into any prefix or as
+# packages through CPack (`cmake --build <build folder> --target package`):
+# a .tar.gz and a .deb on Linux, a .zip on Windows.
 include(GNUInstallDirs)
 
 # On Windows the README and the examples lie beside morvenda.exe, where a
@@ -20,7 +20,12 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${MORVENDA_INSTALL
 # The documents the README links, where its relative links find them.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${MORVENDA_INSTALL_DOCDIR}/docs
         FILES_MATCHING PATTERN "*.md")
-if(NOT WIN32)
+# The copyright file: the project's own paragraph and the notices of the
+# parts of the toolchain linked into the program (packaging/notices.sh).
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright-windows.txt
+          DESTINATION ${MORVENDA_INSTALL_DOCDIR} RENAME copyright.txt)
+else()
   install(FILES ${PROJECT_SOURCE_DIR}/man/morvenda.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${MORVENDA_INSTALL_DOCDIR})
 endif()

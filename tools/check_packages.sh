@@ -7,7 +7,10 @@
 # package to "execution successful" with the same files from every package,
 # the reference cases byte for byte with each package's program, the
 # README's relative links, the manual page, lintian on the .deb and the
-# hardening of each program. Every entry of a package dated by the last
+# hardening of each program. The copyright file of each package the
+# repository's, holding the notices of the parts of the toolchain linked
+# into the program as the toolchain's own copyright files state them
+# (packaging/notices.sh --check). Every entry of a package dated by the last
 # commit (or SOURCE_DATE_EPOCH), owned by root (the .zip names no owner),
 # mode 0755 for a folder and the program, 0644 for any other file, in the
 # order of the names, the archives' top folder first; and each build packed
@@ -54,7 +57,7 @@ expected_files() {
           "$share/lintian/overrides/morvenda"
         ;;
       linux) printf '%s\n' "$doc/CHANGELOG.md" "$doc/copyright" "$share/man/man1/morvenda.1" ;;
-      windows) echo "$doc/CHANGELOG.md" ;;
+      windows) printf '%s\n' "$doc/CHANGELOG.md" "$doc/copyright.txt" ;;
     esac
   } | sort
 }
@@ -64,21 +67,28 @@ check_listing() {
   local label=$1 listing=$2 expected=$3
   if diff <(grep -v '/$' <<< "$listing" | sed 's|^\./||' | sort) <(echo "$expected") \
     > "$work/listing.diff"; then
-    echo "ok: $label holds the program, the README, the examples and the documents"
+    echo "ok: $label holds the program, the README, the examples, the documents and the copyright file"
   else
     fail "$label does not hold what it should (< package, > expected):"
     cat "$work/listing.diff"
   fi
 }
 
-# The README, the examples and the documents of an unpacked tree are the
-# repository's (the .deb's changelog compressed), and every relative link of
-# the README finds its file there.
+# The README, the examples, the documents and the copyright file of an
+# unpacked tree are the repository's (the .deb's changelog compressed), and
+# every relative link of the README finds its file there.
 check_documents() {
   local label=$1 doc=$2
   for file in README.md "${examples[@]/#/examples/}" "${docs[@]}"; do
     cmp -s "$repo/${file}" "$doc/$file" || fail "$label: $file differs from the repository's"
   done
+  if [ -f "$doc/copyright.txt" ]; then
+    cmp -s "$repo/packaging/copyright-windows.txt" "$doc/copyright.txt" ||
+      fail "$label: copyright.txt is not packaging/copyright-windows.txt"
+  else
+    cmp -s "$repo/packaging/copyright" "$doc/copyright" ||
+      fail "$label: copyright is not packaging/copyright"
+  fi
   if [ -f "$doc/changelog.gz" ]; then
     zcat "$doc/changelog.gz" | cmp -s "$repo/CHANGELOG.md" - ||
       fail "$label: changelog.gz is not CHANGELOG.md"
@@ -228,6 +238,19 @@ build_folder() {
   echo "$build"
 }
 
+# The notices of the toolchain parts linked into the program of target $2,
+# as its build $1 links them: the repository's copyright file of the target
+# holds them word for word (packaging/notices.sh).
+check_notices() {
+  local build=$1 target=$2 compiler
+  compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+  local variable=MORVENDA_CXX
+  [ "$target" = linux-x64 ] || variable=MORVENDA_MINGW_CXX
+  env "$variable=$compiler" "$repo/packaging/notices.sh" --check "$target" || {
+    fail "$target: the copyright file does not hold the toolchain's notices as they are"
+  }
+}
+
 # The version of the packages, the one set in CMakeLists.txt.
 package_version() {
   sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$1/CPackConfig.cmake"
@@ -237,6 +260,7 @@ check_linux() {
   local build
   build=$(build_folder linux-x64)
   version=$(package_version "$build")
+  check_notices "$build" linux-x64
   local deb=$build/morvenda_${version}_amd64.deb
   local tgz=$build/morvenda-$version-linux-x64.tar.gz
   for package in "$deb" "$tgz"; do
@@ -347,6 +371,7 @@ check_windows() {
   local build
   build=$(build_folder windows-x64)
   version=$(package_version "$build")
+  check_notices "$build" windows-x64
   local zip=$build/morvenda-$version-windows-x64.zip
   [ -f "$zip" ] || { fail "no package $zip"; return; }
   echo "---- $(basename "$zip")"

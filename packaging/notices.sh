@@ -23,6 +23,7 @@
 # The compilers: MORVENDA_CXX (default c++) and MORVENDA_MINGW_CXX (default
 # x86_64-w64-mingw32-g++-posix), as the package builds use them.
 set -euo pipefail
+shopt -s inherit_errexit
 here=$(cd "$(dirname "$0")" && pwd)
 cxx=${MORVENDA_CXX:-c++}
 mingw_cxx=${MORVENDA_MINGW_CXX:-x86_64-w64-mingw32-g++-posix}
@@ -52,7 +53,10 @@ fi
 # compiler $1 links, as "<file> <package> <version>".
 copyright_of() {
   local compiler=$1 library=$2 path owner file package
-  path=$("$compiler" -print-file-name="$library")
+  path=$("$compiler" -print-file-name="$library") || {
+    echo "notices.sh: $compiler does not run" >&2
+    return 1
+  }
   [ "${path#/}" != "$path" ] || {
     echo "notices.sh: $compiler links no $library" >&2
     return 1
@@ -135,7 +139,8 @@ gcc_files() {
   between "${source%% *}" '^GCC is Copyright \(C\)' 'Free Software Foundation, Inc\.$' |
     sed -e '1s/^GCC is Copyright (C) /Copyright: /' -e '2,$s/^/ /'
   echo "License: GPL-3+ with GCC-exception-3.1 exception"
-  source_comment "The C++ runtime library and libgcc (with its unwinder) of GCC, linked into $program." "$source"
+  local sentence="The C++ runtime library and libgcc (with its unwinder) of GCC,"
+  source_comment "$sentence linked into $program." "$source"
 }
 
 # The License paragraph of GCC's runtime, from the same file.
@@ -186,8 +191,10 @@ windows_copyright() {
   # The runtime's own parts; its startup code (mingw-w64-crt/crt/) and the
   # parts of mingw-w64-crt/math/ and mingw-w64-crt/misc/ that the program
   # links are in the public domain and ask for no notice.
-  mingw_paragraph "Files: *" "$mingw" "Files: mingw-w64-crt/*" \
-    "The MinGW-w64 runtime linked into bin/morvenda.exe; its startup code and the parts of mingw-w64-crt/math/ and mingw-w64-crt/misc/ it links are in the public domain, as the same file states."
+  local runtime="The MinGW-w64 runtime linked into bin/morvenda.exe; its startup code"
+  runtime+=" and the parts of mingw-w64-crt/math/ and mingw-w64-crt/misc/ it links"
+  runtime+=" are in the public domain, as the same file states."
+  mingw_paragraph "Files: *" "$mingw" "Files: mingw-w64-crt/*" "$runtime"
   echo
   local conversions="The number conversions of the MinGW-w64 runtime, linked into bin/morvenda.exe."
   mingw_paragraph "Files: mingw-w64-crt/gdtoa/*" "$mingw" "" "$conversions"
@@ -209,11 +216,12 @@ windows_copyright() {
     "The licence of winpthreads."
 }
 
+work=$(mktemp -d "${TMPDIR:-/tmp}/morvenda-notices.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 if [ $check -eq 0 ]; then
-  linux=$(linux_copyright)
-  windows=$(windows_copyright)
-  printf '%s\n' "$linux" > "$here/copyright"
-  printf '%s\n' "$windows" > "$here/copyright-windows.txt"
+  linux_copyright > "$work/copyright"
+  windows_copyright > "$work/copyright-windows.txt"
+  cp "$work/copyright" "$work/copyright-windows.txt" "$here/"
   echo "notices.sh: wrote packaging/copyright and packaging/copyright-windows.txt"
   exit 0
 fi
@@ -224,8 +232,6 @@ unversioned() {
   sed -E 's/^ of ([^ ]+) [^ ]+\.$/ of \1./' "$1"
 }
 status=0
-work=$(mktemp -d "${TMPDIR:-/tmp}/morvenda-notices.XXXXXX")
-trap 'rm -rf "$work"' EXIT
 for name in "${names[@]}"; do
   case $name in
     copyright) linux_copyright > "$work/$name" ;;
@@ -234,11 +240,13 @@ for name in "${names[@]}"; do
   if cmp -s "$here/$name" "$work/$name"; then
     echo "ok: packaging/$name holds the toolchains' notices word for word"
   elif cmp -s <(unversioned "$here/$name") <(unversioned "$work/$name"); then
-    echo "note: packaging/$name holds the toolchains' notices word for word; their packages' versions changed:"
+    echo "note: packaging/$name holds the toolchains' notices word for word;" \
+      "their packages' versions changed:"
     diff "$here/$name" "$work/$name" || true
     echo "note: packaging/notices.sh writes the versions of this machine"
   else
-    echo "FAILED: packaging/$name differs from the toolchains' notices (< committed, > toolchains'):"
+    echo "FAILED: packaging/$name differs from the toolchains' notices" \
+      "(< committed, > toolchains'):"
     diff "$here/$name" "$work/$name" || true
     echo "packaging/notices.sh writes them anew; read the difference before committing it"
     status=1

@@ -171,9 +171,9 @@ check_reference_cases() {
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$repo" log -1 --format=%ct 2> /dev/null || true)}
 
 # Checks the entries of a package, given one a line as "mode owner time
-# name": every one dated $3 (or as the first, when $3 is empty), owned by $4,
-# mode 0755 for a folder and for the program bin/$5, 0644 for any other file, in
-# the order of the names; with a top folder $6 that folder first.
+# name": every one dated $3 (or as the first, when $3 is empty), owned by
+# $4, mode 0755 for a folder and for the program bin/$5, 0644 for any other
+# file, in the order of the names; with a top folder $6 that folder first.
 check_entries() {
   local label=$1 entries=$2 time=$3 owner=$4 program=$5 top=${6:-}
   local problems
@@ -197,7 +197,8 @@ check_entries() {
     echo "$problems"
   else
     [ "$owner" != - ] || owner="no one"
-    echo "ok: $label: every entry dated ${time:-alike}, owned by $owner, with mode 0755 or 0644, in the order of the names${top:+, the top folder first}"
+    echo "ok: $label: every entry dated ${time:-alike}, owned by $owner, with mode 0755 or 0644," \
+      "in the order of the names${top:+, the top folder first}"
   fi
 }
 

@@ -1,7 +1,7 @@
-# What a designer's machine gets: the program, the README and the example
-# cases, by `cmake --install` into any prefix or as packages through CPack
-# (`cmake --build <build folder> --target package`): a .tar.gz and a .deb on
-# Linux, a .zip on Windows.
+# What a designer's machine gets: the program, the README, the example
+# cases and the copyright file, by `cmake --install` into any prefix or as
+# packages through CPack (`cmake --build <build folder> --target package`):
+# a .tar.gz and a .deb on Linux, a .zip on Windows.
 include(GNUInstallDirs)
 
 # On Windows the README and the examples lie beside morvenda.exe, where a
@@ -20,7 +20,12 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${MORVENDA_INSTALL
 # The documents the README links, where its relative links find them.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${MORVENDA_INSTALL_DOCDIR}/docs
         FILES_MATCHING PATTERN "*.md")
-if(NOT WIN32)
+# The copyright file: the project's own paragraph and the notices of the
+# parts of the toolchain linked into the program (packaging/notices.sh).
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright-windows.txt
+          DESTINATION ${MORVENDA_INSTALL_DOCDIR} RENAME copyright.txt)
+else()
   install(FILES ${PROJECT_SOURCE_DIR}/man/morvenda.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${MORVENDA_INSTALL_DOCDIR})
 endif()
@@ -50,12 +55,18 @@ else()
   # libc, libm and the loader, all of libc6, the C++ runtime and libgcc being
   # linked in.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The .comment and .note sections stripped from the program of both
-  # packages; the .deb's manual page and changelog compressed, and its
-  # lintian overrides (cmake/package_staging.cmake).
-  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staging.cmake)
-  set(CPACK_MORVENDA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-  set(CPACK_MORVENDA_STRIP ${CMAKE_STRIP})
 endif()
+# Two packs of one build are the same to the byte. Every package dated by
+# the last commit (cmake/package_date.cmake). The staged files with fixed
+# modes, the .comment and .note sections stripped from the Linux program, the
+# .deb's manual page and changelog compressed, and its lintian overrides
+# (cmake/package_staging.cmake). The .tar.gz and the .zip packed again in a
+# fixed order with fixed owners (cmake/package_archives.cmake); the .deb's
+# generator orders its entries and makes root their owner itself.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_date.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staging.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_archives.cmake)
+set(CPACK_MORVENDA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_MORVENDA_STRIP ${CMAKE_STRIP})
 
 include(CPack)

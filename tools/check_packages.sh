@@ -7,8 +7,16 @@
 # package to "execution successful" with the same files from every package,
 # the reference cases byte for byte with each package's program, the
 # README's relative links, the manual page, lintian on the .deb and the
-# hardening of each program. Also `cmake --install --strip` of each build
-# into a prefix with a blank in its name.
+# hardening of each program. The copyright file of each package the
+# repository's, holding the notices of the parts of the toolchain linked
+# into the program as the toolchain's own copyright files state them
+# (packaging/notices.sh --check). Every entry of a package dated by the last
+# commit (or SOURCE_DATE_EPOCH), owned by root (the .zip names no owner),
+# mode 0755 for a folder and the program, 0644 for any other file, in the
+# order of the names, the archives' top folder first; and each build packed
+# a second time into a scratch folder, every package the same to the byte
+# as the first. Also `cmake --install --strip` of each build into a prefix
+# with a blank in its name.
 #
 # Usage: tools/check_packages.sh [linux-x64] [windows-x64]   (default: both)
 # Each target's packages come from build-package-<target>, made by
@@ -49,7 +57,7 @@ expected_files() {
           "$share/lintian/overrides/morvenda"
         ;;
       linux) printf '%s\n' "$doc/CHANGELOG.md" "$doc/copyright" "$share/man/man1/morvenda.1" ;;
-      windows) echo "$doc/CHANGELOG.md" ;;
+      windows) printf '%s\n' "$doc/CHANGELOG.md" "$doc/copyright.txt" ;;
     esac
   } | sort
 }
@@ -59,21 +67,28 @@ check_listing() {
   local label=$1 listing=$2 expected=$3
   if diff <(grep -v '/$' <<< "$listing" | sed 's|^\./||' | sort) <(echo "$expected") \
     > "$work/listing.diff"; then
-    echo "ok: $label holds the program, the README, the examples and the documents"
+    echo "ok: $label holds the program, the README, the examples, the documents and the copyright file"
   else
     fail "$label does not hold what it should (< package, > expected):"
     cat "$work/listing.diff"
   fi
 }
 
-# The README, the examples and the documents of an unpacked tree are the
-# repository's (the .deb's changelog compressed), and every relative link of
-# the README finds its file there.
+# The README, the examples, the documents and the copyright file of an
+# unpacked tree are the repository's (the .deb's changelog compressed), and
+# every relative link of the README finds its file there.
 check_documents() {
   local label=$1 doc=$2
   for file in README.md "${examples[@]/#/examples/}" "${docs[@]}"; do
     cmp -s "$repo/${file}" "$doc/$file" || fail "$label: $file differs from the repository's"
   done
+  if [ -f "$doc/copyright.txt" ]; then
+    cmp -s "$repo/packaging/copyright-windows.txt" "$doc/copyright.txt" ||
+      fail "$label: copyright.txt is not packaging/copyright-windows.txt"
+  else
+    cmp -s "$repo/packaging/copyright" "$doc/copyright" ||
+      fail "$label: copyright is not packaging/copyright"
+  fi
   if [ -f "$doc/changelog.gz" ]; then
     zcat "$doc/changelog.gz" | cmp -s "$repo/CHANGELOG.md" - ||
       fail "$label: changelog.gz is not CHANGELOG.md"
@@ -150,6 +165,71 @@ check_reference_cases() {
   [ $failed -ne 0 ] || echo "ok: $label wrote every reference case's files byte for byte"
 }
 
+# The time every entry of the packages carries: SOURCE_DATE_EPOCH, or the
+# time of the last commit; empty outside a git checkout (then the entries
+# need only agree with each other).
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$repo" log -1 --format=%ct 2> /dev/null || true)}
+
+# Checks the entries of a package, given one a line as "mode owner time
+# name": every one dated $3 (or as the first, when $3 is empty), owned by
+# $4, mode 0755 for a folder and for the program bin/$5, 0644 for any other
+# file, in the order of the names; with a top folder $6 that folder first.
+check_entries() {
+  local label=$1 entries=$2 time=$3 owner=$4 program=$5 top=${6:-}
+  local problems
+  problems=$(awk -v time="$time" -v owner="$owner" -v program="$program" -v top="$top" '
+    NR == 1 && time == "" { time = $3 }
+    NR == 1 && top != "" && $4 != top "/" { print "the first entry is " $4 ", not " top "/" }
+    $3 != time { print $4 " is dated " $3 ", not " time }
+    $2 != owner { print $4 " is owned by " $2 ", not " owner }
+    {
+      mode = "-rw-r--r--"
+      if ($4 ~ /\/$/) mode = "drwxr-xr-x"
+      else if ($4 ~ ("/bin/" program "$")) mode = "-rwxr-xr-x"
+      if ($1 != mode) print $4 " has mode " $1 ", not " mode
+    }' <<< "$entries")
+  if ! diff <(cut -d' ' -f4 <<< "$entries") <(cut -d' ' -f4 <<< "$entries" | LC_ALL=C sort) \
+    > /dev/null; then
+    problems+=${problems:+$'\n'}"the entries are not in the order of their names"
+  fi
+  if [ -n "$problems" ]; then
+    fail "$label: the entries are not as packed:"
+    echo "$problems"
+  else
+    [ "$owner" != - ] || owner="no one"
+    echo "ok: $label: every entry dated ${time:-alike}, owned by $owner, with mode 0755 or 0644," \
+      "in the order of the names${top:+, the top folder first}"
+  fi
+}
+
+# The entries of a tar archive on standard input as check_entries reads them.
+tar_entries() {
+  TZ=UTC0 tar -tv --full-time --numeric-owner | awk '{ print $1, $2, $4 "." $5, $6 }'
+}
+
+# Packs the build folder $1 a second time into a scratch folder, with
+# another umask and another time zone than a packer has as a rule, and
+# compares each of the packages $2... with the first pack's.
+check_second_pack() {
+  local build=$1 again
+  shift
+  again=$work/second-pack-$(basename "$build")
+  (umask 0002 && TZ=EAST-14 cpack --config "$build/CPackConfig.cmake" -B "$again") \
+    > "$work/second-pack.log" 2>&1 || {
+    fail "packing $(basename "$build") a second time failed:"
+    cat "$work/second-pack.log"
+    return
+  }
+  local package
+  for package in "$@"; do
+    if cmp "$build/$package" "$again/$package"; then
+      echo "ok: $package packed a second time is the same to the byte"
+    else
+      fail "$package packed a second time differs"
+    fi
+  done
+}
+
 build_folder() {
   local build=$repo/build-package-$1
   [ -f "$build/CPackConfig.cmake" ] || {
@@ -157,6 +237,19 @@ build_folder() {
     exit 2
   }
   echo "$build"
+}
+
+# The notices of the toolchain parts linked into the program of target $2,
+# as its build $1 links them: the repository's copyright file of the target
+# holds them word for word (packaging/notices.sh).
+check_notices() {
+  local build=$1 target=$2 compiler
+  compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+  local variable=MORVENDA_CXX
+  [ "$target" = linux-x64 ] || variable=MORVENDA_MINGW_CXX
+  env "$variable=$compiler" "$repo/packaging/notices.sh" --check "$target" || {
+    fail "$target: the copyright file does not hold the toolchain's notices as they are"
+  }
 }
 
 # The version of the packages, the one set in CMakeLists.txt.
@@ -168,6 +261,7 @@ check_linux() {
   local build
   build=$(build_folder linux-x64)
   version=$(package_version "$build")
+  check_notices "$build" linux-x64
   local deb=$build/morvenda_${version}_amd64.deb
   local tgz=$build/morvenda-$version-linux-x64.tar.gz
   for package in "$deb" "$tgz"; do
@@ -187,6 +281,8 @@ check_linux() {
   dpkg-deb -c "$deb"
   check_listing .deb "$(dpkg-deb --fsys-tarfile "$deb" | tar -t)" \
     "$(expected_files usr/bin usr/share/doc/morvenda morvenda deb)"
+  check_entries .deb "$(dpkg-deb --fsys-tarfile "$deb" | tar_entries)" \
+    "${epoch:+$(date -u -d "@$epoch" +%F.%T)}" 0/0 morvenda
   # lintian with the package's own overrides: no error, no warning.
   if lintian --info --fail-on error,warning "$deb"; then
     echo "ok: lintian gives the .deb no error and no warning"
@@ -216,17 +312,19 @@ check_linux() {
 
   echo "---- $(basename "$tgz")"
   local top=morvenda-$version-linux-x64
-  local listing
-  listing=$(tar tzf "$tgz")
-  echo "$listing"
-  check_listing .tar.gz "$listing" \
+  tar tvzf "$tgz"
+  check_listing .tar.gz "$(tar tzf "$tgz")" \
     "$(expected_files "$top/bin" "$top/share/doc/morvenda" morvenda linux)"
+  check_entries .tar.gz "$(gzip -dc "$tgz" | tar_entries)" \
+    "${epoch:+$(date -u -d "@$epoch" +%F.%T)}" 0/0 morvenda "$top"
   mkdir -p "$work/tgz"
   tar xzf "$tgz" -C "$work/tgz"
   check_documents .tar.gz "$work/tgz/$top/share/doc/morvenda"
   check_manual_page .tar.gz "$work/tgz/$top/share/man/man1/morvenda.1"
   cmp -s "$work/tgz/$top/bin/morvenda" "$program" || fail ".tar.gz: the program is not the .deb's"
   run_example tgz "$work/tgz/$top/share/doc/morvenda" "$work/tgz/$top/bin/morvenda"
+
+  check_second_pack "$build" "$(basename "$deb")" "$(basename "$tgz")"
 
   echo "---- cmake --install --strip of $(basename "$build")"
   local prefix="$work/install prefix linux"
@@ -274,6 +372,7 @@ check_windows() {
   local build
   build=$(build_folder windows-x64)
   version=$(package_version "$build")
+  check_notices "$build" windows-x64
   local zip=$build/morvenda-$version-windows-x64.zip
   [ -f "$zip" ] || { fail "no package $zip"; return; }
   echo "---- $(basename "$zip")"
@@ -281,6 +380,13 @@ check_windows() {
   local top=morvenda-$version-windows-x64
   check_listing .zip "$(unzip -Z1 "$zip")" \
     "$(expected_files "$top/bin" "$top/bin" morvenda.exe windows)"
+  # The .zip's times are local times to two seconds, zip rounding up; with
+  # no extra field there is no owner and no other time.
+  check_entries .zip "$(zipinfo -T "$zip" | awk '/^[-d]/ { print $1, "-", $7, $8 }')" \
+    "${epoch:+$(date -u -d "@$(((epoch + 1) / 2 * 2))" +%Y%m%d.%H%M%S)}" - morvenda.exe "$top"
+  if zipinfo -v "$zip" | grep "length of extra field" | grep -qv ": *0 bytes"; then
+    fail ".zip: an entry has an extra field (owner or time)"
+  fi
   unzip -q "$zip" -d "$work/zip"
   local folder=$work/zip/$top/bin
   check_documents .zip "$folder"
@@ -294,6 +400,8 @@ check_windows() {
   chmod +x "$launcher"
   run_example zip "$folder" "$launcher"
   check_reference_cases .zip "$launcher"
+
+  check_second_pack "$build" "$(basename "$zip")"
 
   echo "---- cmake --install --strip of $(basename "$build")"
   local prefix="$work/install prefix windows"

@@ -9,30 +9,34 @@
 # Targets: linux-x64 (the host build), windows-x64 (MinGW-w64, runs under
 # Wine), linux-aarch64 (runs under qemu-aarch64), package-linux-x64 and
 # package-windows-x64 (their builds, the packing and tools/check_packages.sh:
-# dpkg-shlibdeps, lintian, man and groff, file, unzip), all.
+# dpkg-shlibdeps, lintian, man and groff, file, zip and unzip), all.
 # Then, for a target: cmake --workflow --preset <target> (configure, build
 # in build-<target>/, ctest under the target's emulator), or the steps one by
 # one: cmake --preset <target>, cmake --build --preset <target>,
 # ctest --preset <target>.
+# GoogleTest builds with as many jobs as the machine has cores, or
+# MORVENDA_JOBS.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
-jobs=${MORVENDA_JOBS:-2}
+jobs=${MORVENDA_JOBS:-$(nproc)}
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(linux-x64)
 [ "${targets[*]}" != all ] ||
   targets=(linux-x64 windows-x64 linux-aarch64 package-linux-x64 package-windows-x64)
 
-# Every target builds with the host's cmake and make; GoogleTest's source
-# comes with libgtest-dev (package googletest).
-packages=(cmake make g++ libgtest-dev)
+# Every target builds with the host's cmake, the presets with Ninja (which
+# runs as many compilations as the machine has cores), GoogleTest for a
+# cross target with make; GoogleTest's source comes with libgtest-dev
+# (package googletest).
+packages=(cmake ninja-build make g++ libgtest-dev)
 for target in "${targets[@]}"; do
   case $target in
     linux-x64) ;;
     windows-x64) packages+=(g++-mingw-w64-x86-64-posix wine wine64) ;;
     linux-aarch64) packages+=(g++-aarch64-linux-gnu qemu-user) ;;
     package-linux-x64) packages+=(dpkg-dev lintian man-db groff-base file) ;;
-    package-windows-x64) packages+=(g++-mingw-w64-x86-64-posix wine wine64 unzip) ;;
+    package-windows-x64) packages+=(g++-mingw-w64-x86-64-posix wine wine64 zip unzip) ;;
     *)
       echo "unknown target $target (linux-x64, windows-x64, linux-aarch64," \
         "package-linux-x64, package-windows-x64, all)" >&2

@@ -4,8 +4,8 @@
 // run sequence calls. Everything it builds goes into the run's records
 // (model/records.h); failures are status codes (model/status.h). The depth
 // search in the main section that the section-file writer uses:
-// hullform/section_family.h. The steps by name, for the tests and the bench
-// only: hullform/test_hooks.h.
+// hullform/section_family.h. The steps by name, which only the tests and
+// the bench call: hullform/test_hooks.h.
 
 #include "model/records.h"
 #include "model/status.h"

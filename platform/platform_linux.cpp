@@ -68,7 +68,7 @@ bool AwaitWritable(int fd) {
     }
     sigset_t letIn;
     // Cannot fail: a query of the mask alone.
-    sigprocmask(SIG_BLOCK, nullptr, &letIn);
+    (void)sigprocmask(SIG_BLOCK, nullptr, &letIn);
     ForEachHandledSignal([&letIn](int signal) { sigdelset(&letIn, signal); });
     pollfd wanted{fd, POLLOUT, 0};
     const int ready = ppoll(&wanted, 1, limit, &letIn);
@@ -150,7 +150,7 @@ void Install(int signal, void (*handler)(int, siginfo_t*, void*)) {
   action.sa_flags = SA_SIGINFO;
   action.sa_mask = HandledSignals();
   // Cannot fail: a signal that may be caught, with a handler and a mask.
-  sigaction(signal, &action, nullptr);
+  (void)sigaction(signal, &action, nullptr);
 }
 
 void InstallPlain(int signal, void (*handler)(int)) {
@@ -158,7 +158,7 @@ void InstallPlain(int signal, void (*handler)(int)) {
   action.sa_handler = handler;
   action.sa_mask = HandledSignals();
   // Cannot fail: a signal that may be caught or ignored, with a mask.
-  sigaction(signal, &action, nullptr);
+  (void)sigaction(signal, &action, nullptr);
 }
 
 // A run started with the signal ignored (nohup, a background job of a
@@ -382,7 +382,7 @@ OutputSection::OutputSection() {
   const sigset_t handled = HandledSignals();
   sigset_t before;
   // Cannot fail: a valid change of the mask.
-  sigprocmask(SIG_BLOCK, &handled, &before);
+  (void)sigprocmask(SIG_BLOCK, &handled, &before);
   if (SectionDepth++ == 0) MaskBeforeSections = before;
 }
 
@@ -394,7 +394,7 @@ OutputSection::~OutputSection() {
 bool BeginEnd(int) {
   const sigset_t handled = HandledSignals();
   // Cannot fail: a valid change of the mask.
-  sigprocmask(SIG_BLOCK, &handled, nullptr);
+  (void)sigprocmask(SIG_BLOCK, &handled, nullptr);
   return end_of_run::Begin();
 }
 
@@ -417,7 +417,7 @@ void CutBack(FileHandle file, std::size_t bytes) {
   if (end >= 0 && cut >= 0 &&
       Uninterrupted([file, cut] { return ftruncate(Fd(file), cut); }) == 0) {
     // Cannot fail: a regular file, a position within it.
-    lseek(Fd(file), cut, SEEK_SET);
+    (void)lseek(Fd(file), cut, SEEK_SET);
   }
 }
 
@@ -505,11 +505,11 @@ void EndAsTerminated(int signal) {
   sigemptyset(&fallback.sa_mask);
   // Neither can fail: a signal of the run's, back to its default action,
   // and let in.
-  sigaction(signal, &fallback, nullptr);
+  (void)sigaction(signal, &fallback, nullptr);
   sigset_t terminate;
   sigemptyset(&terminate);
   sigaddset(&terminate, signal);
-  sigprocmask(SIG_UNBLOCK, &terminate, nullptr);
+  (void)sigprocmask(SIG_UNBLOCK, &terminate, nullptr);
   raise(signal);
   _exit(128 + signal);
 }

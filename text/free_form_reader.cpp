@@ -197,12 +197,12 @@ void ConvertReal(std::string number, double& real, const TextUnit& source) {
   fenv_t environment;
   // Neither can fail: the environment is saved and its traps masked, then
   // the same saved environment is put back.
-  feholdexcept(&environment);
+  (void)feholdexcept(&environment);
   errno = 0;
   const double converted = std::strtod(number.c_str(), nullptr);
   const bool overflow = errno == ERANGE && std::isinf(converted);
   feclearexcept(FE_ALL_EXCEPT);
-  fesetenv(&environment);
+  (void)fesetenv(&environment);
   if (overflow) FatalOnUnit(io_error::kConversionError, source);
   real = converted;
 }

@@ -1,7 +1,8 @@
 # What a designer's machine gets: the program, the README, the example
 # cases and the copyright file, by `cmake --install` into any prefix or as
 # packages through CPack (`cmake --build <build folder> --target package`):
-# a .tar.gz and a .deb on Linux, a .zip on Windows.
+# a .tar.gz and a .deb on Linux, a .zip on Windows, each with its debug
+# companion.
 include(GNUInstallDirs)
 
 # On Windows the README and the examples lie beside morvenda.exe, where a
@@ -68,5 +69,13 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staging.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_archives.cmake)
 set(CPACK_MORVENDA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_MORVENDA_STRIP ${CMAKE_STRIP})
+# Each package has a debug companion with the debug information of the
+# build's program (MORVENDA_DEBUG_COMPANION), split off by the target's
+# binutils: morvenda-dbgsym_<version>_amd64.ddeb beside the .deb,
+# <package>-debug.tar.gz and <package>-debug.zip beside the archives.
+set(CPACK_MORVENDA_PROGRAM ${CMAKE_BINARY_DIR}/morvenda${CMAKE_EXECUTABLE_SUFFIX})
+set(CPACK_MORVENDA_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_MORVENDA_OBJDUMP ${CMAKE_OBJDUMP})
+set(CPACK_MORVENDA_READELF ${CMAKE_READELF})
 
 include(CPack)

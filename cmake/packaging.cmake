@@ -78,4 +78,30 @@ set(CPACK_MORVENDA_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_MORVENDA_OBJDUMP ${CMAKE_OBJDUMP})
 set(CPACK_MORVENDA_READELF ${CMAKE_READELF})
 
+# The version resource of morvenda.exe (not of the test program): the
+# project's version, the product's name and the copyright of the project's
+# paragraph of packaging/copyright, written into the resource script from
+# them, as Explorer's Properties, Details show them.
+if(WIN32)
+  enable_language(RC)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/copyright MORVENDA_COPYRIGHT REGEX "^Copyright: "
+       LIMIT_COUNT 1)
+  string(REGEX REPLACE "^Copyright: " "" MORVENDA_COPYRIGHT "${MORVENDA_COPYRIGHT}")
+  if(NOT MORVENDA_COPYRIGHT MATCHES "Morvenda developers$")
+    message(FATAL_ERROR "packaging/copyright: the project's paragraph names no copyright of "
+                        "the Morvenda developers: \"${MORVENDA_COPYRIGHT}\"")
+  endif()
+  set(MORVENDA_RC_VERSION ${PROJECT_VERSION_MAJOR})
+  foreach(part MINOR PATCH TWEAK)
+    if(PROJECT_VERSION_${part} STREQUAL "")
+      string(APPEND MORVENDA_RC_VERSION ",0")
+    else()
+      string(APPEND MORVENDA_RC_VERSION ",${PROJECT_VERSION_${part}}")
+    endif()
+  endforeach()
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/morvenda.rc.in ${CMAKE_BINARY_DIR}/morvenda.rc
+                 @ONLY)
+  target_sources(morvenda PRIVATE ${CMAKE_BINARY_DIR}/morvenda.rc)
+endif()
+
 include(CPack)

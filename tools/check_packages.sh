@@ -25,7 +25,9 @@
 # archives' by the program's .gnu_debuglink beside it, with its CRC), and the
 # stack trace of a fatal end of each package's program resolved with it by
 # addr2line: the function the trace names and a line of the project's
-# sources for every frame of the program out to main.
+# sources for every frame of the program out to main. The .exe's version
+# resource: the project's version, the product's name and the copyright of
+# packaging/copyright.
 #
 # Usage: tools/check_packages.sh [linux-x64] [windows-x64]   (default: both)
 # Each target's packages come from build-package-<target>, made by
@@ -525,6 +527,41 @@ check_exe() {
     fail "$label: morvenda.exe has debug information"
   fi
   echo "$label: morvenda.exe has $size bytes and imports $imports"
+  check_version_resource "$label" "$program"
+}
+
+# The version resource of morvenda.exe, what Explorer's Properties, Details
+# show: its strings (UTF-16) with the project's version, the product's name
+# and the copyright of the project's paragraph of packaging/copyright, and
+# the fixed part's file and product versions (after the signature
+# 0xFEEF04BD and the structure's version: major and minor, then patch and
+# tweak, 16 bits each, little-endian).
+check_version_resource() {
+  local label=$1 program=$2
+  local strings copyright pair value problems=""
+  strings=$(strings -el -n 3 "$program")
+  copyright="Copyright $(sed -n 's/^Copyright: //p' "$repo/packaging/copyright" | head -n 1)"
+  for pair in "FileVersion=$version" "ProductVersion=$version" "ProductName=Morvenda" \
+    "LegalCopyright=$copyright" "InternalName=morvenda" "OriginalFilename=morvenda.exe"; do
+    value=$(grep -x -A1 -- "${pair%%=*}" <<< "$strings" | sed -n 2p)
+    [ "$value" = "${pair#*=}" ] || problems+="${pair%%=*} is \"$value\", not \"${pair#*=}\"; "
+  done
+  value=$(grep -x -A1 FileDescription <<< "$strings" | sed -n 2p)
+  [[ $value == Morvenda:* ]] || problems+="FileDescription is \"$value\"; "
+  local major minor patch tweak
+  IFS=. read -r major minor patch tweak <<< "$version."
+  le16() { printf '%02x%02x' $(($1 & 255)) $(($1 >> 8)); }
+  local numbers
+  numbers=$(le16 "$minor")$(le16 "$major")$(le16 "${patch:-0}")$(le16 "${tweak:-0}")
+  value=$(od -An -tx1 -v "$program" | tr -d ' \n' | grep -o 'bd04effe.\{40\}' | head -n 1)
+  [ "${value:16:32}" = "$numbers$numbers" ] ||
+    problems+="the fixed versions are ${value:16:32}, not $numbers$numbers; "
+  if [ -n "$problems" ]; then
+    fail "$label: morvenda.exe's version resource: $problems"
+  else
+    echo "ok: $label: morvenda.exe's version resource names version $version" \
+      "($major,$minor,${patch:-0},${tweak:-0}), Morvenda and \"$copyright\""
+  fi
 }
 
 check_windows() {

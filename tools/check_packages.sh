@@ -27,7 +27,9 @@
 # addr2line: the function the trace names and a line of the project's
 # sources for every frame of the program out to main. The .exe's version
 # resource: the project's version, the product's name and the copyright of
-# packaging/copyright.
+# packaging/copyright. And the packages' date in an export of the last
+# commit (`git archive`), where cmake/package_date.cmake has no git to ask:
+# the time of that commit.
 #
 # Usage: tools/check_packages.sh [linux-x64] [windows-x64]   (default: both)
 # Each target's packages come from build-package-<target>, made by
@@ -627,6 +629,37 @@ check_windows() {
     "$(expected_files bin bin morvenda.exe windows)"
   check_exe "the install" "$prefix/bin/morvenda.exe"
 }
+
+# The packages' date where there is no git to ask: an export of the last
+# commit (`git archive`, which dates every file by the commit) dated by
+# cmake/package_date.cmake without SOURCE_DATE_EPOCH must get the time of
+# that commit, as a checkout does.
+check_package_date() {
+  local commit
+  if ! commit=$(git -C "$repo" log -1 --format=%ct HEAD 2> /dev/null); then
+    echo "skipped: the packages' date of an export (the repository is no git checkout)"
+    return
+  fi
+  local export=$work/export
+  mkdir -p "$export"
+  git -C "$repo" archive HEAD | tar -x -C "$export"
+  printf '%s\n' "include($repo/cmake/package_date.cmake)" \
+    'file(WRITE ${OUTPUT} "$ENV{SOURCE_DATE_EPOCH}")' > "$work/package-date.cmake"
+  rm -f "$work/package-date"
+  if ! (cd "$work" && env -u SOURCE_DATE_EPOCH cmake -DCPACK_MORVENDA_SOURCE_DIR="$export" \
+    -DOUTPUT="$work/package-date" -P "$work/package-date.cmake"); then
+    fail "cmake/package_date.cmake fails on an export of the last commit"
+    return
+  fi
+  local dated
+  dated=$(cat "$work/package-date" 2> /dev/null || true)
+  if [ "$dated" = "$commit" ]; then
+    echo "ok: an export of the last commit is dated $(date -u -d "@$commit" '+%F %T UTC'), the commit's time"
+  else
+    fail "an export of the last commit is dated \"$dated\", not the commit's time $commit"
+  fi
+}
+check_package_date
 
 for target in "${targets[@]}"; do
   case $target in

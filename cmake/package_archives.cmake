@@ -18,9 +18,10 @@
 # Then the package's debug companion, staged by cmake/package_staging.cmake,
 # beside the package: <package>-debug.tar.gz and <package>-debug.zip packed
 # as the package is, and for the .deb the debug package
-# <name>-dbgsym_<version>_<architecture>.ddeb, its control fields those of
-# the .deb's debug symbols, built by dpkg-deb with root the owner and the
-# entries dated SOURCE_DATE_EPOCH.
+# <name>-dbgsym_<version>_<architecture>.ddeb with the control fields that
+# Debian's tools give the debug symbols of a package (name, version,
+# architecture and maintainer the .deb's), built by dpkg-deb with root the
+# owner of every entry and each dated SOURCE_DATE_EPOCH at the latest.
 list(LENGTH CPACK_PACKAGE_FILES count)
 set(epoch $ENV{SOURCE_DATE_EPOCH})
 if(NOT count EQUAL 1 OR NOT epoch MATCHES "^[0-9]+$")

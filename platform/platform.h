@@ -82,6 +82,12 @@ ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size);
 // in, so that the write itself does not block. Safe in a signal handler.
 inline constexpr long kWriteGivenUp = -2;
 long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitFirst);
+// Writes one line of a fatal end's report, with its LF, to standard error
+// in one write where the system takes it whole, waiting as WriteBytes
+// does. On Windows a console shows it in the characters of the ANSI code
+// page, the one its paths and module names are in, whatever code page the
+// console shows; redirected, the bytes go as they are. Safe in a handler.
+void WriteReportLine(std::string_view line);
 // The most bytes a write to a pipe puts in whole or not at all. Safe in a
 // handler.
 std::size_t WholePipeWrite();

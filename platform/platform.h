@@ -192,7 +192,8 @@ struct StackFrame {
 // of the calling thread where that frame is not found. Safe in a handler:
 // it reads the unwind tables and the modules' symbols where they lie,
 // without allocating; on Linux the lookup of a module takes the loader's
-// lock, which a run that loads nothing after its start never holds.
+// lock, which a run that loads nothing after its start never holds; on
+// Windows the modules are those of the start, their names taken then.
 void WalkStack(std::uintptr_t caller, void (*visit)(const StackFrame& frame));
 
 // A function's name as C++ writes it (morvenda::ReadInputFile()), made in

@@ -346,8 +346,8 @@ ExportedFunction ExportAround(HMODULE module, std::uintptr_t address) {
 // The modules of the process as they are at the start (the program loads
 // none later): where each lies, the address its file was linked for and
 // its file's name. A trace then asks the system nothing that could wait
-// for a lock the stopped run holds: the name of a module is made on the
-// heap, for one.
+// for a lock the stopped run holds (the system makes a module's name on the
+// heap, for one).
 struct Module {
   std::uintptr_t start;
   std::uintptr_t end;
@@ -361,7 +361,7 @@ int ModuleCount = 0;
 // The image base a module's file was linked for. The loader writes the
 // address it loaded the module at into the header it mapped: the file's
 // own header says where addr2line finds the code. The mapped header's
-// where the file cannot be read.
+// ImageBase where the file cannot be read.
 std::uintptr_t LinkedStart(HMODULE module, const wchar_t* file) {
   const auto* base = reinterpret_cast<const unsigned char*>(module);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);

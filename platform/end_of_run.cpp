@@ -41,6 +41,14 @@ std::int64_t NsLeft() {
   return left > 0 ? left : 0;
 }
 
+void WriteWhole(FileHandle file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const long put = WriteBytes(file, bytes.data(), bytes.size(), true);
+    if (put <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
 void KeepEvents(const FatalEvents& events) { KeptEvents = events; }
 
 const FatalEvents& Events() { return KeptEvents; }

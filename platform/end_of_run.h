@@ -6,6 +6,7 @@
 // function here is safe in a signal handler and on a console-event thread.
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -35,6 +36,10 @@ std::int64_t Deadline();
 // How long a write of the end may still wait: 0 past the deadline, or when
 // the end gives up.
 std::int64_t NsLeft();
+
+// Writes all of `bytes` through WriteBytes (waiting first), as far as the
+// file takes them before a failure or the end gives up.
+void WriteWhole(FileHandle file, std::string_view bytes);
 
 // The ends of the run that the set-up installed (none before it).
 void KeepEvents(const FatalEvents& events);

@@ -82,6 +82,12 @@ ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size);
 // in, so that the write itself does not block. Safe in a signal handler.
 inline constexpr long kWriteGivenUp = -2;
 long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitFirst);
+// Writes one line of a fatal end's report, with its LF, to standard error
+// in one write where the system takes it whole, waiting as WriteBytes
+// does. On Windows a console shows it in the characters of the ANSI code
+// page, the one its paths and module names are in, whatever code page the
+// console shows; redirected, the bytes go as they are. Safe in a handler.
+void WriteReportLine(std::string_view line);
 // The most bytes a write to a pipe puts in whole or not at all. Safe in a
 // handler.
 std::size_t WholePipeWrite();
@@ -186,7 +192,8 @@ struct StackFrame {
 // of the calling thread where that frame is not found. Safe in a handler:
 // it reads the unwind tables and the modules' symbols where they lie,
 // without allocating; on Linux the lookup of a module takes the loader's
-// lock, which a run that loads nothing after its start never holds.
+// lock, which a run that loads nothing after its start never holds; on
+// Windows the modules are those of the start, their names taken then.
 void WalkStack(std::uintptr_t caller, void (*visit)(const StackFrame& frame));
 
 // A function's name as C++ writes it (morvenda::ReadInputFile()), made in

@@ -2,7 +2,7 @@
 // the console events (SIGINT control-C, SIGQUIT control-BREAK, SIGHUP
 // window-CLOSE), and the unwinder of the statically linked libgcc for the
 // stack trace, with the functions named by the dynamic symbols of each
-// module (the program's own are exported, -rdynamic).
+// module (the program exports its own, and none of the runtime's).
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -211,6 +211,21 @@ int FirstFrame(const UnwoundStack& stack, std::uintptr_t caller) {
   return 0;
 }
 
+// The program's own file, for its frames where the system names the
+// program as it was started and it was started without a name (an empty
+// argv[0], as some launchers do): read at the first such frame, in a
+// handler too (readlink is safe there).
+const char* ProgramFile() {
+  static char path[PATH_MAX] = "morvenda";  // where /proc is not mounted
+  static bool read = false;
+  if (!read) {
+    read = true;
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) path[length] = '\0';
+  }
+  return path;
+}
+
 void VisitFrame(const UnwoundFrame& unwound, void (*visit)(const StackFrame& frame)) {
   StackFrame frame;
   // A return address is the instruction after the call, and after a call
@@ -219,9 +234,10 @@ void VisitFrame(const UnwoundFrame& unwound, void (*visit)(const StackFrame& fra
   Dl_info info{};
   link_map* module = nullptr;
   if (dladdr1(reinterpret_cast<void*>(frame.address), &info, reinterpret_cast<void**>(&module),
-              RTLD_DL_LINKMAP) != 0 &&
-      info.dli_fname != nullptr && info.dli_fname[0] != '\0') {
-    frame.module = info.dli_fname;
+              RTLD_DL_LINKMAP) != 0) {
+    // Only the program has no name of its own in the loader's list.
+    frame.module =
+        info.dli_fname != nullptr && info.dli_fname[0] != '\0' ? info.dli_fname : ProgramFile();
     // The module's load bias: the address as its file has it, for a
     // position-independent module and for one at a fixed address alike.
     frame.moduleOffset =
@@ -368,6 +384,8 @@ long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitF
 
 std::size_t WholePipeWrite() { return PIPE_BUF; }
 
+void WriteReportLine(std::string_view line) { end_of_run::WriteWhole(StandardError(), line); }
+
 namespace {
 
 // The signal mask before the outermost output section, and how deep the
@@ -388,7 +406,7 @@ OutputSection::OutputSection() {
 
 OutputSection::~OutputSection() {
   // Cannot fail: the mask as it was.
-  if (--SectionDepth == 0) sigprocmask(SIG_SETMASK, &MaskBeforeSections, nullptr);
+  if (--SectionDepth == 0) (void)sigprocmask(SIG_SETMASK, &MaskBeforeSections, nullptr);
 }
 
 bool BeginEnd(int) {
@@ -436,6 +454,11 @@ void SetFloatingPointModesAndHandlers(const FatalEvents& events) {
   feclearexcept(FE_ALL_EXCEPT);
   constexpr int kTrapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
   TrapsOn() = feenableexcept(kTrapped) != -1 && (fegetexcept() & kTrapped) == kTrapped;
+
+  // The unwinder sets itself up at its first walk (a one-time set-up of
+  // libgcc's, under a lock): a walk of one frame here, so that no handler
+  // is the first.
+  _Unwind_Backtrace([](_Unwind_Context*, void*) { return _URC_END_OF_STACK; }, nullptr);
 
   // The traps are the run's own: always handled.
   Install(SIGFPE, OnFloatingPointTrap);

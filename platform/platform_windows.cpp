@@ -4,12 +4,14 @@
 // control-BREAK, window-CLOSE); the SSE control register for the modes and
 // traps, with a vectored exception handler; the unwind tables of the
 // modules for the stack trace, with the functions named by each module's
-// export table (the program exports its own functions for it).
+// export table (the program exports its own functions for it) and the
+// modules as they were at the start.
 
 #include <windows.h>
 // The headers after windows.h, which they need.
 #include <fcntl.h>
 #include <io.h>
+#include <psapi.h>
 #include <xmmintrin.h>
 
 #include <atomic>
@@ -187,9 +189,17 @@ void CancelTheEndsWait() {
   for (;;) Sleep(INFINITE);
 }
 
-// Past the end's deadline: what still waits for a pipe or a console is
-// given up, and an end that cannot finish is ended with its own status.
+// The watch of the end, started with the run and waiting for an end to
+// begin: past the end's deadline, what still waits for a pipe or a console
+// is given up, and an end that cannot finish is ended with its own status.
+// It runs before the end stops the run, so that whatever the end then waits
+// for (a lock of the heap or of the loader that the stopped run holds), the
+// process ends in time.
+HANDLE EndBegun = nullptr;
+bool Watched = false;
+
 DWORD WINAPI WatchTheEnd(void*) {
+  WaitForSingleObject(EndBegun, INFINITE);
   const std::int64_t left = end_of_run::Deadline() - end_of_run::MonotonicNs();
   if (left > 0) Sleep(static_cast<DWORD>(left / 1000000));
   end_of_run::GiveUp();
@@ -199,6 +209,16 @@ DWORD WINAPI WatchTheEnd(void*) {
   }
   TerminateProcess(GetCurrentProcess(), EndExitCode);
   return 0;
+}
+
+// Without an event or a thread for it (the system out of memory) no pipe or
+// console is waited for at an end.
+void StartTheWatch() {
+  EndBegun = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const HANDLE watch =
+      EndBegun != nullptr ? CreateThread(nullptr, 0, WatchTheEnd, nullptr, 0, nullptr) : nullptr;
+  if (watch != nullptr) CloseHandle(watch);
+  Watched = watch != nullptr;
 }
 
 int FaultNumber(DWORD code, unsigned mxcsr) {
@@ -323,22 +343,100 @@ ExportedFunction ExportAround(HMODULE module, std::uintptr_t address) {
   return {};
 }
 
+// The modules of the process as they are at the start (the program loads
+// none later): where each lies, the address its file was linked for and
+// its file's name. A trace then asks the system nothing that could wait
+// for a lock the stopped run holds (the system makes a module's name on the
+// heap, for one).
+struct Module {
+  std::uintptr_t start;
+  std::uintptr_t end;
+  std::uintptr_t linkedStart;  // the PE header's ImageBase, as the file has it
+  char name[MAX_PATH];
+};
+constexpr int kMostModules = 64;
+Module Modules[kMostModules];
+int ModuleCount = 0;
+
+// The image base a module's file was linked for. The loader writes the
+// address it loaded the module at into the header it mapped: the file's
+// own header says where addr2line finds the code. The mapped header's
+// ImageBase where the file cannot be read.
+std::uintptr_t LinkedStart(HMODULE module, const wchar_t* file) {
+  const auto* base = reinterpret_cast<const unsigned char*>(module);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  std::uintptr_t linked = static_cast<std::uintptr_t>(nt->OptionalHeader.ImageBase);
+  const HANDLE handle =
+      CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return linked;
+  // The headers lie in the file's first page, as in the mapped module's.
+  unsigned char header[4096];
+  DWORD got = 0;
+  if (ReadFile(handle, header, sizeof header, &got, nullptr) && got >= sizeof(IMAGE_DOS_HEADER)) {
+    const auto* fileDos = reinterpret_cast<const IMAGE_DOS_HEADER*>(header);
+    const LONG at = fileDos->e_lfanew;
+    if (fileDos->e_magic == IMAGE_DOS_SIGNATURE && at > 0 &&
+        static_cast<DWORD>(at) + sizeof(IMAGE_NT_HEADERS) <= got) {
+      const auto* fileNt = reinterpret_cast<const IMAGE_NT_HEADERS*>(header + at);
+      if (fileNt->Signature == IMAGE_NT_SIGNATURE &&
+          fileNt->OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR_MAGIC) {
+        linked = static_cast<std::uintptr_t>(fileNt->OptionalHeader.ImageBase);
+      }
+    }
+  }
+  CloseHandle(handle);
+  return linked;
+}
+
+void FindModules() {
+  HMODULE found[kMostModules];
+  DWORD bytes = 0;
+  if (!EnumProcessModules(GetCurrentProcess(), found, sizeof found, &bytes)) return;
+  const int count = static_cast<int>(bytes / sizeof(HMODULE));
+  for (int i = 0; i < count && i < kMostModules; ++i) {
+    Module& module = Modules[ModuleCount];
+    wchar_t file[MAX_PATH];
+    MODULEINFO info{};
+    if (GetModuleInformation(GetCurrentProcess(), found[i], &info, sizeof info) == 0 ||
+        GetModuleFileNameA(found[i], module.name, sizeof module.name) == 0 ||
+        GetModuleFileNameW(found[i], file, MAX_PATH) == 0) {
+      continue;
+    }
+    module.start = reinterpret_cast<std::uintptr_t>(info.lpBaseOfDll);
+    module.end = module.start + info.SizeOfImage;
+    module.linkedStart = LinkedStart(found[i], file);
+    ++ModuleCount;
+  }
+}
+
+// Before main: every module of the program is loaded by then.
+const bool ModulesFound = [] {
+  FindModules();
+  return true;
+}();
+
+const Module* ModuleAround(std::uintptr_t address) {
+  for (int i = 0; i < ModuleCount; ++i) {
+    if (address >= Modules[i].start && address < Modules[i].end) return &Modules[i];
+  }
+  return nullptr;
+}
+
 // The frame at `rip`: the instruction a fault or the stop interrupted
 // (`stopped`), else a return address.
 void VisitFrameAt(DWORD64 rip, bool stopped, void (*visit)(const StackFrame& frame)) {
-  char name[MAX_PATH];
   StackFrame frame;
   // A return address is the instruction after the call, and after a call
   // that never returns that may be the next function's first.
   frame.address = stopped ? rip : rip - 1;
-  HMODULE module = nullptr;
-  if (GetModuleHandleExA(
-          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-          reinterpret_cast<LPCSTR>(frame.address), &module) &&
-      GetModuleFileNameA(module, name, sizeof name) != 0) {
-    frame.module = name;
-    frame.moduleOffset = frame.address - reinterpret_cast<std::uintptr_t>(module);
-    const ExportedFunction exported = ExportAround(module, frame.address);
+  if (const Module* module = ModuleAround(frame.address)) {
+    frame.module = module->name;
+    // The address as the module was linked, which addr2line takes.
+    frame.moduleOffset = frame.address - module->start + module->linkedStart;
+    const ExportedFunction exported =
+        ExportAround(reinterpret_cast<HMODULE>(module->start), frame.address);
     if (exported.name != nullptr) {
       frame.function = exported.name;
       frame.functionOffset = frame.address - exported.start;
@@ -502,6 +600,29 @@ long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool) {
 
 std::size_t WholePipeWrite() { return 4096; }
 
+void WriteReportLine(std::string_view line) {
+  const HANDLE handle = Handle(StandardError());
+  DWORD mode = 0;
+  if (handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode)) {
+    // A console shows bytes in its own code page, the OEM one as a rule:
+    // the paths and module names are in the ANSI code page, as the narrow
+    // calls of the system give them. As characters, they show as Explorer
+    // names them.
+    wchar_t wide[8192];
+    const int length = MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()),
+                                           wide, static_cast<int>(std::size(wide)));
+    if (length > 0) {
+      // Tried once: a part that went out is not written again.
+      DWORD written = 0;
+      if (end_of_run::Current() != end_of_run::Stage::kGivingUp) {
+        WriteConsoleW(handle, wide, static_cast<DWORD>(length), &written, nullptr);
+      }
+      return;
+    }
+  }
+  end_of_run::WriteWhole(StandardError(), line);
+}
+
 OutputSection::OutputSection() {
   if (!OnRunThread()) return;
   Writing.fetch_add(1);
@@ -523,6 +644,8 @@ bool BeginEnd(int status) {
   // cannot be broken off in its wait; the watch still ends it.
   EndThread.store(OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId()));
   EndExitCode = status >= 0 ? static_cast<UINT>(status) : static_cast<UINT>(STATUS_CONTROL_C_EXIT);
+  // The watch counts from here, before the run is stopped.
+  if (!Watched || !SetEvent(EndBegun)) end_of_run::GiveUp();
   if (!OnRunThread()) {
     // The run's write in flight goes out and is counted before the run is
     // stopped; one that does not come back in time is broken off. A run
@@ -535,14 +658,6 @@ bool BeginEnd(int status) {
       StoppedRun.ContextFlags = CONTEXT_FULL;
       if (GetThreadContext(MainThread, &StoppedRun)) TraceStart = &StoppedRun;
     }
-  }
-  const HANDLE watch = CreateThread(nullptr, 0, WatchTheEnd, nullptr, 0, nullptr);
-  if (watch != nullptr) {
-    CloseHandle(watch);
-  } else {
-    // No watch to give up at the deadline (no memory for a thread): no pipe
-    // or console is waited for at all.
-    end_of_run::GiveUp();
   }
   return true;
 }
@@ -581,6 +696,7 @@ void SetFloatingPointModesAndHandlers(const FatalEvents& events) {
         FALSE, MainThreadId);
   }
   if (!HandlersInstalled) {
+    StartTheWatch();
     TrapHandlerInstalled = AddVectoredExceptionHandler(1, OnException) != nullptr;
     // Control-C ends the run even where the process was started with it
     // ignored (a new process group); fails only without a console, which
@@ -628,32 +744,37 @@ bool ForbiddenInFileName(char c) {
   return u < 32 || std::strchr("/\\<>:\"|?*", c) != nullptr;
 }
 
-void DeliverOutsideEvent(OutsideEvent event) {
-  DWORD type = CTRL_C_EVENT;
+namespace {
+
+DWORD ControlType(OutsideEvent event) {
   switch (event) {
     case OutsideEvent::kControlC:
-      type = CTRL_C_EVENT;
-      break;
+      return CTRL_C_EVENT;
     case OutsideEvent::kControlBreak:
-      type = CTRL_BREAK_EVENT;
-      break;
+      return CTRL_BREAK_EVENT;
     case OutsideEvent::kWindowClose:
-      type = CTRL_CLOSE_EVENT;
-      break;
+      return CTRL_CLOSE_EVENT;
     case OutsideEvent::kTermination:
-      type = CTRL_SHUTDOWN_EVENT;
-      break;
+      return CTRL_SHUTDOWN_EVENT;
   }
+  return CTRL_C_EVENT;
+}
+
+}  // namespace
+
+void DeliverOutsideEvent(OutsideEvent event) {
   // As the system does: the handler on a thread of its own, this one
   // going on until it is stopped.
-  const HANDLE thread =
-      CreateThread(nullptr, 0, DeliverOnOwnThread,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(type)), 0, nullptr);
+  const HANDLE thread = CreateThread(
+      nullptr, 0, DeliverOnOwnThread,
+      reinterpret_cast<void*>(static_cast<std::uintptr_t>(ControlType(event))), 0, nullptr);
   if (thread != nullptr) {
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
   }
 }
+
+void DeliverOutsideEventHere(OutsideEvent event) { OnConsoleControl(ControlType(event)); }
 
 void WalkStack(std::uintptr_t caller, void (*visit)(const StackFrame& frame)) {
   CONTEXT context;

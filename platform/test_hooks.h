@@ -15,4 +15,11 @@ void TurnFloatingPointTrapsOff();
 enum class OutsideEvent { kControlC, kControlBreak, kWindowClose, kTermination };
 void DeliverOutsideEvent(OutsideEvent event);
 
+#ifdef _WIN32
+// The console control event on the calling thread, as the system's own
+// thread of an event calls the handler: for a test whose thread was made
+// before the run took a lock that a new thread would wait for.
+void DeliverOutsideEventHere(OutsideEvent event);
+#endif
+
 }  // namespace morvenda::platform

@@ -1,6 +1,8 @@
 #include "text/fatal.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/floating_point_check.h"
@@ -16,38 +18,66 @@ namespace {
 constexpr char kPrefix[] = "morvenda";
 
 // Everything below runs in signal handlers too: plain writes, no
-// allocation. Standard error may be a pipe or a terminal that has stopped:
-// the end waits for it only so long.
-void Put(std::string_view text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const long put = platform::WriteBytes(platform::StandardError(), text.data() + done,
-                                          text.size() - done, true);
-    if (put <= 0) return;
-    done += static_cast<std::size_t>(put);
+// allocation. Each line of the report is made on the stack and written at
+// once, so that runs that share one standard error (a sweep's `2>>log`)
+// keep their lines whole. Standard error may be a pipe or a terminal that
+// has stopped: the end waits for it only so long.
+class ReportLine {
+ public:
+  ReportLine() = default;
+  ReportLine(const ReportLine&) = delete;
+  ReportLine& operator=(const ReportLine&) = delete;
+
+  void Add(std::string_view text) {
+    while (!text.empty()) {
+      // A line longer than the room (a path beyond any the system gives)
+      // goes out in parts.
+      if (length_ == sizeof bytes_) WriteOut();
+      const std::size_t part = std::min(text.size(), sizeof bytes_ - length_);
+      std::memcpy(bytes_ + length_, text.data(), part);
+      length_ += part;
+      text.remove_prefix(part);
+    }
   }
-}
 
-// The digits of a whole number in base 10 or 16.
-void PutDigits(std::uintptr_t value, unsigned base) {
-  char digits[24];
-  std::size_t length = sizeof digits;
-  do {
-    digits[--length] = "0123456789abcdef"[value % base];
-    value /= base;
-  } while (value != 0);
-  Put(std::string_view(digits + length, sizeof digits - length));
-}
+  // The digits of a whole number in base 10 or 16.
+  void AddDigits(std::uintptr_t value, unsigned base) {
+    char digits[24];
+    std::size_t length = sizeof digits;
+    do {
+      digits[--length] = "0123456789abcdef"[value % base];
+      value /= base;
+    } while (value != 0);
+    Add(std::string_view(digits + length, sizeof digits - length));
+  }
 
-void PutNumber(int number) {
-  if (number < 0) Put("-");
-  PutDigits(number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number), 10);
-}
+  void AddNumber(int number) {
+    if (number < 0) Add("-");
+    AddDigits(number < 0 ? 0u - static_cast<unsigned>(number) : static_cast<unsigned>(number), 10);
+  }
 
-void PutHex(std::uintptr_t value) {
-  Put("0x");
-  PutDigits(value, 16);
-}
+  void AddHex(std::uintptr_t value) {
+    Add("0x");
+    AddDigits(value, 16);
+  }
+
+  // The line with its LF, in one write.
+  void End() {
+    Add("\n");
+    WriteOut();
+  }
+
+ private:
+  void WriteOut() {
+    platform::WriteReportLine(std::string_view(bytes_, length_));
+    length_ = 0;
+  }
+
+  // Room for the longest line as a rule: a message with a path of the
+  // system's longest, or a frame's name (at most 1024) with its module's.
+  char bytes_[8192];
+  std::size_t length_ = 0;
+};
 
 // One line of the stack trace, the function as C++ writes it where the
 // module names it, and where the code lies as addr2line takes it:
@@ -55,22 +85,23 @@ void PutHex(std::uintptr_t value) {
 //   /usr/bin/morvenda+0x2b0f8
 //   0x7f3c17cf3050                      (outside any module)
 void PutFrame(const platform::StackFrame& frame) {
-  Put("  ");
+  ReportLine line;
+  line.Add("  ");
   if (frame.function != nullptr) {
     char room[1024];
-    Put(platform::ReadableName(frame.function, room));
-    Put("+");
-    PutHex(frame.functionOffset);
-    Put(" in ");
+    line.Add(platform::ReadableName(frame.function, room));
+    line.Add("+");
+    line.AddHex(frame.functionOffset);
+    line.Add(" in ");
   }
   if (frame.module != nullptr) {
-    Put(frame.module);
-    Put("+");
-    PutHex(frame.moduleOffset);
+    line.Add(frame.module);
+    line.Add("+");
+    line.AddHex(frame.moduleOffset);
   } else {
-    PutHex(frame.address);
+    line.AddHex(frame.address);
   }
-  Put("\n");
+  line.End();
 }
 
 // The run's ends, which the platform's handlers call (a trap's with caller
@@ -126,15 +157,22 @@ void CheckFlagsInsteadOfTraps() {
 
 void WriteFatalReport(std::string_view severity, int number, std::string_view message,
                       std::uintptr_t caller) {
-  Put(kPrefix);
-  Put(": ");
-  Put(severity);
-  Put(" (");
-  PutNumber(number);
-  Put("): ");
-  Put(message);
-  Put("\n");
-  Put("stack trace:\n");
+  {
+    ReportLine line;
+    line.Add(kPrefix);
+    line.Add(": ");
+    line.Add(severity);
+    line.Add(" (");
+    line.AddNumber(number);
+    line.Add("): ");
+    line.Add(message);
+    line.End();
+  }
+  {
+    ReportLine heading;
+    heading.Add("stack trace:");
+    heading.End();
+  }
   platform::WalkStack(caller, PutFrame);
 }
 

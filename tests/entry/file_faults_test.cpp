@@ -380,5 +380,44 @@ TEST(NonBlockingConsole, WaitsForAnAnswerThatComesLater) {
             std::string::npos);
 }
 
+// A wait for the answer that fails (no memory left for it) is a failed
+// read of the console, not a loop that reads again for ever.
+TEST(NonBlockingConsole, AWaitThatFailsEndsWithEndOfFile) {
+  std::string why;
+  if (!ShimUsable(why)) GTEST_SKIP() << why;
+  ScratchDir dir;
+  fs::copy_file(kExample, dir / "MV01IN.TXT");
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  ASSERT_EQ(fcntl(pipeFds[0], F_SETFL, fcntl(pipeFds[0], F_GETFL) | O_NONBLOCK), 0);
+  FaultRun run(dir.path(), {pipeFds[0], -1, {}, ShimEnvironment("MORVENDA_SHIM_FAIL_POLL=1")});
+  close(pipeFds[0]);
+  const FaultRunEnd end = run.Finish(std::chrono::seconds(20));
+  close(pipeFds[1]);
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_EQ(end.exitStatus, 24);
+  EXPECT_EQ(FirstLine(end.err),
+            "morvenda: severe (24): end-of-file during read, unit 6, file /dev/stdin");
+}
+
+// --- Started without a name ------------------------------------------------------
+
+// Some launchers start a program with an empty argv[0]: the trace still
+// names the program's functions, in the program's own file.
+TEST(EmptyProgramName, TheTraceStillNamesTheFunctions) {
+  std::string why;
+  if (!ShimUsable(why)) GTEST_SKIP() << why;  // the emulator's launcher names it
+  ScratchDir dir;
+  FaultRunSetup setup{ConsoleFile(dir.path(), "42\n\n"), -1, {}, {}};
+  setup.programName = "";
+  FaultRun run(dir.path(), setup);
+  close(setup.stdinFd);
+  const FaultRunEnd end = run.Finish(std::chrono::seconds(20));
+  EXPECT_EQ(end.exitStatus, 24);
+  const std::string inProgram = " in " + fs::canonical(MORVENDA_BINARY).string() + "+0x";
+  EXPECT_NE(end.err.find("ReadInputFile"), std::string::npos) << end.err;
+  EXPECT_NE(end.err.find(inProgram), std::string::npos) << end.err;
+}
+
 }  // namespace
 }  // namespace morvenda::testing

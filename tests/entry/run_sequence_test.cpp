@@ -287,6 +287,7 @@ bool Names(const std::string& function, const FunctionName& name) {
 struct TraceCase {
   const char* name;
   std::string caseFile;  // MV43IN.TXT, or none
+  const char* folder;    // a folder in place of a file of the run, or nullptr
   int status;
   std::vector<FunctionName> chain;  // the named frames from the first on
   bool fromFirstFrame;  // else after at most two frames without a name (helpers not inlined)
@@ -303,6 +304,7 @@ TEST(StackTrace, StartsWhereTheRunMetTheEndAndShowsNoneOfTheEnd) {
       // Created empty, the case file ends at the title's read.
       {"EndOfFile",
        "",
+       nullptr,
        24,
        {{"morvenda::ReadFixed(", "_ZN8morvenda9ReadFixedE"},
         readInputFile,
@@ -311,7 +313,19 @@ TEST(StackTrace, StartsWhereTheRunMetTheEndAndShowsNoneOfTheEnd) {
        false},
       // Bwl = Lwl / (Lwl/Bwl) divides by zero: the trap, or the test of the
       // flags after the conversions, in ReadInputFile itself.
-      {"TrapInTheInput", lengthBeamZero, 73, {readInputFile, runHullGeneration, main}, true},
+      {"TrapInTheInput",
+       lengthBeamZero,
+       nullptr,
+       73,
+       {readInputFile, runHullGeneration, main},
+       true},
+      // The report cannot be opened: from the run sequence that opens it.
+      {"OpenFailure",
+       ReadFileBytes(fs::path(MORVENDA_EXAMPLES_DIR) / "MV01IN.TXT"),
+       "MVOut_43.TXT",
+       30,
+       {runHullGeneration, main},
+       true},
   };
   const char* const machinery[] = {
       "WalkStack",       "WriteFatalReport",  "FatalOnUnit", "FatalWithMessage",
@@ -321,6 +335,7 @@ TEST(StackTrace, StartsWhereTheRunMetTheEndAndShowsNoneOfTheEnd) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     if (!c.caseFile.empty()) WriteFileBytes(dir / "MV43IN.TXT", c.caseFile);
+    if (c.folder != nullptr) fs::create_directory(dir / c.folder);
     const RunResult run = RunMorvenda(dir.path(), "43\n\n");
     EXPECT_EQ(run.exitStatus, c.status);
     const std::vector<TraceFrame> frames = TraceFrames(run.err);

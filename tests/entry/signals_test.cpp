@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -184,8 +185,10 @@ TEST(SignalAtTheStart, ASignalWhileTheFirstConsoleLineIsSetUpEndsTheRunCleanly) 
 
 // The end of a trap or a console event runs in the signal handler: its
 // report, the stack trace with its names as C++ writes them among it, is
-// made without one allocation (the shim ends the run with 99 at the first).
-TEST(EndInAHandler, WritesItsReportWithoutAllocating) {
+// made without one allocation (the shim ends the run with 99 at the first),
+// and each of its lines goes out in one write, so that runs sharing one
+// standard error keep their lines whole (the shim marks every write's end).
+TEST(EndInAHandler, WritesItsReportWithoutAllocatingALineAWrite) {
   std::string why;
   if (!ShimUsable(why)) GTEST_SKIP() << why;
 #if defined(__SANITIZE_ADDRESS__)
@@ -211,12 +214,22 @@ TEST(EndInAHandler, WritesItsReportWithoutAllocating) {
     WriteFileBytes(dir / "MV01IN.TXT", ReplaceLines(ReadFileBytes(kExample), c.edits));
     const int in = ConsoleFile(dir.path(), "01\n\n");
     std::vector<std::string> environment = ShimEnvironment("MORVENDA_SHIM_NO_ALLOCATION=1");
+    environment.push_back("MORVENDA_SHIM_MARK_ERROR_WRITES=1");
     if (!c.raise.empty()) environment.push_back(c.raise);
     FaultRun run(dir.path(), {in, -1, NoCoreFile, environment});
     close(in);
     const FaultRunEnd end = run.Finish(milliseconds(60000));
     EXPECT_EQ(end.exitStatus, c.status) << end.err;
-    EXPECT_NE(end.err.find("\nstack trace:\n  "), std::string::npos) << end.err;
+    EXPECT_NE(end.err.find("\n\x01stack trace:\n\x01  "), std::string::npos) << end.err;
+    // Every write a whole line: a mark after each LF, and nowhere else.
+    std::string unmarked;
+    for (std::size_t at = 0; at < end.err.size(); ++at) {
+      if (end.err[at] == '\x01') continue;
+      unmarked += end.err[at];
+      const bool marked = at + 1 < end.err.size() && end.err[at + 1] == '\x01';
+      EXPECT_EQ(marked, end.err[at] == '\n') << "a write ends at " << at << ": " << end.err;
+    }
+    EXPECT_GE(std::count(unmarked.begin(), unmarked.end(), '\n'), 4) << unmarked;
   }
 }
 

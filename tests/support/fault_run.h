@@ -40,7 +40,8 @@ struct FaultRunSetup {
   // Runs in the child before the exec (closing a descriptor, setting a
   // limit or a signal's disposition): only async-signal-safe calls there.
   std::function<void()> inChild;
-  std::vector<std::string> environment;  // NAME=value, added to the test's own
+  std::vector<std::string> environment;       // NAME=value, added to the test's own
+  std::string programName = MORVENDA_BINARY;  // the name it is started by, argv[0]
 };
 
 // A run of the binary in `dir`, left going.
@@ -50,6 +51,7 @@ class FaultRun {
     const std::string outPath = (dir / ".console-out").string();
     const std::string errPath = (dir / ".console-err").string();
     const std::string dirPath = dir.string();
+    const std::string programName = setup.programName;
     // Everything the child needs is made before the fork.
     std::vector<char*> env;
     for (char** entry = environ; *entry != nullptr; ++entry) env.push_back(*entry);
@@ -70,7 +72,7 @@ class FaultRun {
       for (int fd = 3; fd < 64; ++fd) close(fd);
       signal(SIGPIPE, SIG_DFL);  // as a shell would leave it
       if (setup.inChild) setup.inChild();
-      execle(MORVENDA_BINARY, MORVENDA_BINARY, static_cast<char*>(nullptr), env.data());
+      execle(MORVENDA_BINARY, programName.c_str(), static_cast<char*>(nullptr), env.data());
       _exit(127);
     }
   }

@@ -20,6 +20,16 @@ namespace {
 
 constexpr int kUnit = 95;
 
+// The trace of a fault the flags show starts in the code that tested them,
+// the write of the next line: named where the test program names its
+// functions (on Linux, as the linker has them: the test program's shared
+// C++ runtime has no demangler that a handler may call).
+#ifdef _WIN32
+constexpr const char* kTestedIn = "  ";
+#else
+constexpr const char* kTestedIn = "  _ZN8morvenda11WriteRecord";
+#endif
+
 // A line, then the fault, then another line that must not be written.
 void FaultBetweenTwoLines(const std::filesystem::path& file, const FloatingPointFault& fault) {
   SetUpFloatingPointAndEvents(FlushOutputForEnd);
@@ -41,7 +51,7 @@ TEST(FloatingPointFlagsDeathTest, AFaultEndsTheRunBeforeTheNextLine) {
     EXPECT_EXIT(FaultBetweenTwoLines(dir / "lines.txt", fault),
                 ::testing::ExitedWithCode(fault.number),
                 std::string("^morvenda: error \\(") + std::to_string(fault.number) +
-                    "\\): " + fault.message + "\nstack trace:");
+                    "\\): " + fault.message + "\nstack trace:\n" + kTestedIn);
     EXPECT_EQ(ReadFileBytes(dir / "lines.txt"), " before the fault\r\n");
   }
 }

@@ -14,6 +14,11 @@
 //   MORVENDA_SHIM_INTERRUPT_OPEN=name  the first open of the file `name`
 //       reports EINTR, as a signal that comes during an open of a slow file
 //       system makes it;
+//   MORVENDA_SHIM_FAIL_POLL=1  every poll, the wait of a read, reports
+//       ENOMEM, as the system does when it has no memory left for the wait;
+//   MORVENDA_SHIM_MARK_ERROR_WRITES=1  every write to standard error is
+//       followed by a byte 0x01 there, so that a test sees how the report
+//       was cut into writes;
 //   MORVENDA_SHIM_NO_ALLOCATION=1  from the first write to standard error
 //       on (the report of a fatal end), an allocation ends the run at once
 //       with status 99 and a line that says so: where the end runs in a
@@ -23,6 +28,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,12 +47,14 @@ using CloseFunction = int (*)(int);
 using GuardFunction = int (*)(std::int64_t*);
 using FstatFunction = int (*)(int, struct stat*);
 using OpenFunction = int (*)(const char*, int, ...);
+using PollFunction = int (*)(struct pollfd*, nfds_t, int);
 
 WriteFunction realWrite = nullptr;
 CloseFunction realClose = nullptr;
 GuardFunction realGuard = nullptr;
 FstatFunction realFstat = nullptr;
 OpenFunction realOpen = nullptr;
+PollFunction realPoll = nullptr;
 
 std::atomic<int> writes{0};
 std::atomic<bool> raisedInInit{false};
@@ -100,6 +108,7 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t size) {
   if (realWrite == nullptr) realWrite = reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "write"));
   if (fd == 2) reportBegun.store(true);
   const ssize_t put = realWrite(fd, bytes, size);
+  if (fd == 2 && std::getenv("MORVENDA_SHIM_MARK_ERROR_WRITES") != nullptr) realWrite(2, "\x01", 1);
   if (fd != 2) {
     const int signal = SignalAtWrite(++writes);
     if (signal != 0) raise(signal);
@@ -144,6 +153,15 @@ extern "C" int open(const char* path, int flags, ...) {
     return -1;
   }
   return realOpen(path, flags, mode);
+}
+
+extern "C" int poll(struct pollfd* descriptors, nfds_t count, int timeout) {
+  if (realPoll == nullptr) realPoll = reinterpret_cast<PollFunction>(dlsym(RTLD_NEXT, "poll"));
+  if (std::getenv("MORVENDA_SHIM_FAIL_POLL") != nullptr) {
+    errno = ENOMEM;
+    return -1;
+  }
+  return realPoll(descriptors, count, timeout);
 }
 
 extern "C" int __cxa_guard_acquire(std::int64_t* guard) {

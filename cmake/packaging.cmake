@@ -1,7 +1,8 @@
 # What a designer's machine gets: the program, the README, the example
 # cases and the copyright file, by `cmake --install` into any prefix or as
 # packages through CPack (`cmake --build <build folder> --target package`):
-# a .tar.gz and a .deb on Linux, a .zip on Windows.
+# a .tar.gz and a .deb on Linux, a .zip on Windows, each with its debug
+# companion.
 include(GNUInstallDirs)
 
 # On Windows the README and the examples lie beside morvenda.exe, where a
@@ -68,5 +69,39 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_staging.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_archives.cmake)
 set(CPACK_MORVENDA_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_MORVENDA_STRIP ${CMAKE_STRIP})
+# Each package has a debug companion with the debug information of the
+# build's program (MORVENDA_DEBUG_COMPANION), split off by the target's
+# binutils: morvenda-dbgsym_<version>_amd64.ddeb beside the .deb,
+# <package>-debug.tar.gz and <package>-debug.zip beside the archives.
+set(CPACK_MORVENDA_PROGRAM ${CMAKE_BINARY_DIR}/morvenda${CMAKE_EXECUTABLE_SUFFIX})
+set(CPACK_MORVENDA_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_MORVENDA_OBJDUMP ${CMAKE_OBJDUMP})
+set(CPACK_MORVENDA_READELF ${CMAKE_READELF})
+
+# The version resource of morvenda.exe (not of the test program): the
+# project's version, the product's name and the copyright of the project's
+# paragraph of packaging/copyright, written into the resource script from
+# them, as Explorer's Properties, Details show them.
+if(WIN32)
+  enable_language(RC)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/copyright MORVENDA_COPYRIGHT REGEX "^Copyright: "
+       LIMIT_COUNT 1)
+  string(REGEX REPLACE "^Copyright: " "" MORVENDA_COPYRIGHT "${MORVENDA_COPYRIGHT}")
+  if(NOT MORVENDA_COPYRIGHT MATCHES "Morvenda developers$")
+    message(FATAL_ERROR "packaging/copyright: the project's paragraph names no copyright of "
+                        "the Morvenda developers: \"${MORVENDA_COPYRIGHT}\"")
+  endif()
+  set(MORVENDA_RC_VERSION ${PROJECT_VERSION_MAJOR})
+  foreach(part MINOR PATCH TWEAK)
+    if(PROJECT_VERSION_${part} STREQUAL "")
+      string(APPEND MORVENDA_RC_VERSION ",0")
+    else()
+      string(APPEND MORVENDA_RC_VERSION ",${PROJECT_VERSION_${part}}")
+    endif()
+  endforeach()
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/morvenda.rc.in ${CMAKE_BINARY_DIR}/morvenda.rc
+                 @ONLY)
+  target_sources(morvenda PRIVATE ${CMAKE_BINARY_DIR}/morvenda.rc)
+endif()
 
 include(CPack)

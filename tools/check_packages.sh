@@ -18,6 +18,19 @@
 # as the first. Also `cmake --install --strip` of each build into a prefix
 # with a blank in its name.
 #
+# The debug companion of each package (the .deb's morvenda-dbgsym .ddeb, the
+# archives' <package>-debug.tar.gz and .zip): what it holds, its entries as
+# the package's, the debug file a debugger finds for the shipped program (the
+# .deb's by the program's build-id under usr/lib/debug/.build-id/, the
+# archives' by the program's .gnu_debuglink beside it, with its CRC), and the
+# stack trace of a fatal end of each package's program resolved with it by
+# addr2line: the function the trace names and a line of the project's
+# sources for every frame of the program out to main. The .exe's version
+# resource: the project's version, the product's name and the copyright of
+# packaging/copyright. And the packages' date in an export of the last
+# commit (`git archive`), where cmake/package_date.cmake has no git to ask:
+# the time of that commit.
+#
 # Usage: tools/check_packages.sh [linux-x64] [windows-x64]   (default: both)
 # Each target's packages come from build-package-<target>, made by
 #   cmake --workflow --preset package-<target>
@@ -65,9 +78,10 @@ expected_files() {
 # Compares a listing (files only, one a line) with the expected one.
 check_listing() {
   local label=$1 listing=$2 expected=$3
+  local what=${4:-the program, the README, the examples, the documents and the copyright file}
   if diff <(grep -v '/$' <<< "$listing" | sed 's|^\./||' | sort) <(echo "$expected") \
     > "$work/listing.diff"; then
-    echo "ok: $label holds the program, the README, the examples, the documents and the copyright file"
+    echo "ok: $label holds $what"
   else
     fail "$label does not hold what it should (< package, > expected):"
     cat "$work/listing.diff"
@@ -173,7 +187,8 @@ epoch=${SOURCE_DATE_EPOCH:-$(git -C "$repo" log -1 --format=%ct 2> /dev/null || 
 # Checks the entries of a package, given one a line as "mode owner time
 # name": every one dated $3 (or as the first, when $3 is empty), owned by
 # $4, mode 0755 for a folder and for the program bin/$5, 0644 for any other
-# file, in the order of the names; with a top folder $6 that folder first.
+# file (a link has 0777), in the order of the names; with a top folder $6
+# that folder first.
 check_entries() {
   local label=$1 entries=$2 time=$3 owner=$4 program=$5 top=${6:-}
   local problems
@@ -185,6 +200,7 @@ check_entries() {
     {
       mode = "-rw-r--r--"
       if ($4 ~ /\/$/) mode = "drwxr-xr-x"
+      else if ($1 ~ /^l/) mode = "lrwxrwxrwx"
       else if ($4 ~ ("/bin/" program "$")) mode = "-rwxr-xr-x"
       if ($1 != mode) print $4 " has mode " $1 ", not " mode
     }' <<< "$entries")
@@ -230,6 +246,101 @@ check_second_pack() {
   done
 }
 
+# The debug file that a debugger finds for <program> by its .gnu_debuglink
+# section (the file's name and its CRC-32), in the program's folder; <tools>
+# the prefix of the target's binutils. Prints its path; fails and prints
+# nothing when the section is missing or the file or its CRC does not match.
+debuglink_file() {
+  local label=$1 program=$2 tools=$3
+  local section=$work/debuglink
+  rm -f "$section"
+  "${tools}objcopy" --dump-section ".gnu_debuglink=$section" "$program" "$work/debuglink-discard" \
+    2> /dev/null || true
+  if [ ! -s "$section" ]; then
+    fail "$label: the program names no debug file (no .gnu_debuglink section)"
+    return
+  fi
+  local name crc file
+  name=$(tr '\0' '\n' < "$section" | head -n 1)
+  crc=$(tail -c 4 "$section" | od -An -tx4 | tr -d ' ')
+  file=$(dirname "$program")/$name
+  if [ ! -f "$file" ]; then
+    fail "$label: the program names the debug file $name, not beside it"
+    return
+  fi
+  # gzip's trailer holds the CRC-32 of its input, the one of the debug link.
+  if [ "$(gzip -c < "$file" | tail -c 8 | head -c 4 | od -An -tx4 | tr -d ' ')" != "$crc" ]; then
+    fail "$label: $name beside the program is not the one its debug link names (CRC $crc)"
+    return
+  fi
+  echo "ok: $label: the program's debug link names $name beside it, CRC $crc" >&2
+  echo "$file"
+}
+
+# Runs a package's program (the command after the first four arguments) to a
+# fatal end, 24 for a case file MV42IN.TXT that is not there, and resolves
+# each frame of the stack trace in the program's own module (its file named
+# <module>) with `<addr2line> -f -C -i -e <debug file>` at the offset as
+# printed: the function the trace names must be the outermost one that
+# addr2line gives there (the others inlined into it), and each frame out to
+# main must lie on a line of the project's sources, a path relative to the
+# source tree; the frames outside main are the C runtime's start.
+check_trace() {
+  local label=$1 debug=$2 addr2line=$3 module=$4
+  shift 4
+  local folder=$work/trace-$label trace=$work/trace-$label.txt
+  mkdir -p "$folder"
+  local run_status=0
+  (cd "$folder" && printf '42\n\n' | "$@" > /dev/null 2> "$trace") || run_status=$?
+  if [ $run_status -ne 24 ] || ! grep -q '^stack trace:$' "$trace"; then
+    fail "$label: a run without MV42IN.TXT ended with $run_status, not 24 with a stack trace:"
+    cat "$trace"
+    return
+  fi
+  local line function frame_module offset resolved where problems="" frames=0 main=0
+  local frame_pattern='^  (.+)\+0x[0-9a-f]+ in (.+)\+(0x[0-9a-f]+)$'
+  local unnamed_pattern='^  ([^ ]+)\+(0x[0-9a-f]+)$'
+  local source_pattern='^(\./)?([^/][^:]*):([1-9][0-9]*)( \(discriminator [0-9]+\))?$'
+  while IFS= read -r line; do
+    if [[ $line =~ $frame_pattern ]]; then
+      function=${BASH_REMATCH[1]} frame_module=${BASH_REMATCH[2]} offset=${BASH_REMATCH[3]}
+    elif [[ $line =~ $unnamed_pattern ]]; then
+      function="" frame_module=${BASH_REMATCH[1]} offset=${BASH_REMATCH[2]}
+    else
+      continue
+    fi
+    frame_module=${frame_module##*[/\\]}
+    [ "$frame_module" = "$module" ] || continue
+    frames=$((frames + 1))
+    resolved=$("$addr2line" -f -C -i -e "$debug" "$offset" | tail -n 2)
+    where=$(sed -n 2p <<< "$resolved")
+    resolved=$(sed -n 1p <<< "$resolved")
+    echo "  $offset: ${function:-(unnamed)} -> $resolved at $where"
+    if [ -n "$function" ] && [ "$function" != "$resolved" ]; then
+      problems+="$offset: the trace names $function, addr2line $resolved"$'\n'
+    fi
+    if [ $main -eq 0 ]; then
+      if [[ $where =~ $source_pattern ]] && [ -f "$repo/${BASH_REMATCH[2]}" ]; then
+        :
+      else
+        problems+="$offset: $where is no line of the project's sources"$'\n'
+      fi
+    fi
+    [ "$function" != main ] || main=$frames
+  done < "$trace"
+  if [ $main -lt 2 ]; then
+    problems+="the trace holds no frames of $module out to main"$'\n'
+  fi
+  if [ -n "$problems" ]; then
+    fail "$label: the stack trace does not resolve with the debug companion:"
+    printf '%s' "$problems"
+    cat "$trace"
+  else
+    echo "ok: $label: the stack trace's $frames frames of $module resolve with the debug" \
+      "companion, each to the function the trace names, out to main on lines of the sources"
+  fi
+}
+
 build_folder() {
   local build=$repo/build-package-$1
   [ -f "$build/CPackConfig.cmake" ] || {
@@ -264,7 +375,9 @@ check_linux() {
   check_notices "$build" linux-x64
   local deb=$build/morvenda_${version}_amd64.deb
   local tgz=$build/morvenda-$version-linux-x64.tar.gz
-  for package in "$deb" "$tgz"; do
+  local ddeb=$build/morvenda-dbgsym_${version}_amd64.ddeb
+  local tgz_debug=$build/morvenda-$version-linux-x64-debug.tar.gz
+  for package in "$deb" "$tgz" "$ddeb" "$tgz_debug"; do
     [ -f "$package" ] || { fail "no package $package"; return; }
   done
   echo "---- $(basename "$deb")"
@@ -300,15 +413,51 @@ check_linux() {
   file "$program"
   if readelf -S "$program" | grep -q '\.debug'; then fail ".deb: the program has debug information"; fi
   file "$program" | grep -q ', stripped' || fail ".deb: the program is not stripped"
-  if readelf -S "$build/morvenda" | grep -q '\.debug'; then
-    fail "the Release build's program has debug information"
-  fi
+  # The build's program has the debug information the companions take.
+  readelf -S "$build/morvenda" | grep -q '\.debug_info' ||
+    fail "the Release build's program has no debug information for the debug companions"
   local needed
   needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | sort | tr '\n' ' ')
   [ "$needed" = "ld-linux-x86-64.so.2 libc.so.6 libm.so.6 " ] ||
     fail ".deb: the program loads $needed, more than libc"
   run_example deb "$root/usr/share/doc/morvenda" env PATH="$root/usr/bin:$PATH" morvenda
   check_reference_cases .deb "$program"
+
+  echo "---- $(basename "$ddeb")"
+  dpkg-deb -I "$ddeb"
+  dpkg-deb -c "$ddeb"
+  local build_id
+  build_id=$(readelf -n "$program" | sed -n 's/^ *Build ID: *\([0-9a-f]*\)$/\1/p')
+  [ ${#build_id} -ge 16 ] || fail ".deb: the program has no build-id"
+  for field in "Package=morvenda-dbgsym" "Version=$version" "Architecture=amd64" \
+    "Depends=morvenda (= $version)" "Section=debug" "Build-Ids=$build_id"; do
+    [ "$(dpkg-deb -f "$ddeb" "${field%%=*}")" = "${field#*=}" ] ||
+      fail ".ddeb: ${field%%=*} is not ${field#*=}"
+  done
+  local debug=usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+  check_listing .ddeb "$(dpkg-deb --fsys-tarfile "$ddeb" | tar -t)" \
+    "$(printf '%s\n' "$debug" usr/share/doc/morvenda-dbgsym)" \
+    "the debug file by the program's build-id and the link to the package's documents"
+  check_entries .ddeb "$(dpkg-deb --fsys-tarfile "$ddeb" | tar_entries)" \
+    "${epoch:+$(date -u -d "@$epoch" +%F.%T)}" 0/0 -
+  # lintian on the debug package: no error and no warning but the contact
+  # without an e-mail address, which the .deb's overrides answer and a debug
+  # package may not carry overrides for (a file that is no debug file).
+  local tags
+  tags=$(lintian "$ddeb" 2>&1 | grep -E '^[EW]: ' | grep -v '^E: morvenda-dbgsym: malformed-contact ' ||
+    true)
+  if [ -z "$tags" ]; then
+    echo "ok: lintian gives the .ddeb no error and no warning but malformed-contact"
+  else
+    fail ".ddeb: lintian says:"
+    echo "$tags"
+  fi
+  # Installed beside the package, where a debugger looks by the build-id.
+  dpkg-deb -x "$ddeb" "$root"
+  [ "$(readelf -n "$root/$debug" | sed -n 's/^ *Build ID: *\([0-9a-f]*\)$/\1/p')" = "$build_id" ] ||
+    fail ".ddeb: $debug has another build-id than the program"
+  check_trace .deb "$root/$debug" addr2line morvenda \
+    env PATH="$root/usr/bin:$PATH" morvenda
 
   echo "---- $(basename "$tgz")"
   local top=morvenda-$version-linux-x64
@@ -324,7 +473,21 @@ check_linux() {
   cmp -s "$work/tgz/$top/bin/morvenda" "$program" || fail ".tar.gz: the program is not the .deb's"
   run_example tgz "$work/tgz/$top/share/doc/morvenda" "$work/tgz/$top/bin/morvenda"
 
-  check_second_pack "$build" "$(basename "$deb")" "$(basename "$tgz")"
+  echo "---- $(basename "$tgz_debug")"
+  tar tvzf "$tgz_debug"
+  check_listing "$(basename "$tgz_debug")" "$(tar tzf "$tgz_debug")" "$top/bin/morvenda.debug" \
+    "the program's debug file"
+  check_entries "$(basename "$tgz_debug")" "$(gzip -dc "$tgz_debug" | tar_entries)" \
+    "${epoch:+$(date -u -d "@$epoch" +%F.%T)}" 0/0 - "$top"
+  # Unpacked over the package: the debug file beside the program.
+  tar xzf "$tgz_debug" -C "$work/tgz"
+  cmp -s "$work/tgz/$top/bin/morvenda.debug" "$root/$debug" ||
+    fail ".tar.gz: the debug file is not the .ddeb's"
+  debug=$(debuglink_file .tar.gz "$work/tgz/$top/bin/morvenda" "")
+  [ -z "$debug" ] || check_trace .tar.gz "$debug" addr2line morvenda "$work/tgz/$top/bin/morvenda"
+
+  check_second_pack "$build" "$(basename "$deb")" "$(basename "$tgz")" "$(basename "$ddeb")" \
+    "$(basename "$tgz_debug")"
 
   echo "---- cmake --install --strip of $(basename "$build")"
   local prefix="$work/install prefix linux"
@@ -366,6 +529,41 @@ check_exe() {
     fail "$label: morvenda.exe has debug information"
   fi
   echo "$label: morvenda.exe has $size bytes and imports $imports"
+  check_version_resource "$label" "$program"
+}
+
+# The version resource of morvenda.exe, what Explorer's Properties, Details
+# show: its strings (UTF-16) with the project's version, the product's name
+# and the copyright of the project's paragraph of packaging/copyright, and
+# the fixed part's file and product versions (after the signature
+# 0xFEEF04BD and the structure's version: major and minor, then patch and
+# tweak, 16 bits each, little-endian).
+check_version_resource() {
+  local label=$1 program=$2
+  local strings copyright pair value problems=""
+  strings=$(strings -el -n 3 "$program")
+  copyright="Copyright $(sed -n 's/^Copyright: //p' "$repo/packaging/copyright" | head -n 1)"
+  for pair in "FileVersion=$version" "ProductVersion=$version" "ProductName=Morvenda" \
+    "LegalCopyright=$copyright" "InternalName=morvenda" "OriginalFilename=morvenda.exe"; do
+    value=$(grep -x -A1 -- "${pair%%=*}" <<< "$strings" | sed -n 2p)
+    [ "$value" = "${pair#*=}" ] || problems+="${pair%%=*} is \"$value\", not \"${pair#*=}\"; "
+  done
+  value=$(grep -x -A1 FileDescription <<< "$strings" | sed -n 2p)
+  [[ $value == Morvenda:* ]] || problems+="FileDescription is \"$value\"; "
+  local major minor patch tweak
+  IFS=. read -r major minor patch tweak <<< "$version."
+  le16() { printf '%02x%02x' $(($1 & 255)) $(($1 >> 8)); }
+  local numbers
+  numbers=$(le16 "$minor")$(le16 "$major")$(le16 "${patch:-0}")$(le16 "${tweak:-0}")
+  value=$(od -An -tx1 -v "$program" | tr -d ' \n' | grep -o 'bd04effe.\{40\}' | head -n 1)
+  [ "${value:16:32}" = "$numbers$numbers" ] ||
+    problems+="the fixed versions are ${value:16:32}, not $numbers$numbers; "
+  if [ -n "$problems" ]; then
+    fail "$label: morvenda.exe's version resource: $problems"
+  else
+    echo "ok: $label: morvenda.exe's version resource names version $version" \
+      "($major,$minor,${patch:-0},${tweak:-0}), Morvenda and \"$copyright\""
+  fi
 }
 
 check_windows() {
@@ -374,7 +572,10 @@ check_windows() {
   version=$(package_version "$build")
   check_notices "$build" windows-x64
   local zip=$build/morvenda-$version-windows-x64.zip
-  [ -f "$zip" ] || { fail "no package $zip"; return; }
+  local zip_debug=$build/morvenda-$version-windows-x64-debug.zip
+  for package in "$zip" "$zip_debug"; do
+    [ -f "$package" ] || { fail "no package $package"; return; }
+  done
   echo "---- $(basename "$zip")"
   unzip -l "$zip"
   local top=morvenda-$version-windows-x64
@@ -401,7 +602,25 @@ check_windows() {
   run_example zip "$folder" "$launcher"
   check_reference_cases .zip "$launcher"
 
-  check_second_pack "$build" "$(basename "$zip")"
+  echo "---- $(basename "$zip_debug")"
+  unzip -l "$zip_debug"
+  check_listing "$(basename "$zip_debug")" "$(unzip -Z1 "$zip_debug")" "$top/bin/morvenda.debug" \
+    "the program's debug file"
+  check_entries "$(basename "$zip_debug")" \
+    "$(zipinfo -T "$zip_debug" | awk '/^[-d]/ { print $1, "-", $7, $8 }')" \
+    "${epoch:+$(date -u -d "@$(((epoch + 1) / 2 * 2))" +%Y%m%d.%H%M%S)}" - - "$top"
+  x86_64-w64-mingw32-objdump -h "$build/morvenda.exe" | grep -q '\.debug_info' ||
+    fail "the Release build's morvenda.exe has no debug information for the debug companion"
+  # Unzipped over the package: the debug file beside morvenda.exe. The
+  # trace's offsets in morvenda.exe are addresses as the module was linked
+  # (its ImageBase and the offset from its start), which addr2line takes as
+  # printed.
+  unzip -q -o "$zip_debug" -d "$work/zip"
+  local debug
+  debug=$(debuglink_file .zip "$program" x86_64-w64-mingw32-)
+  [ -z "$debug" ] || check_trace .zip "$debug" x86_64-w64-mingw32-addr2line morvenda.exe "$launcher"
+
+  check_second_pack "$build" "$(basename "$zip")" "$(basename "$zip_debug")"
 
   echo "---- cmake --install --strip of $(basename "$build")"
   local prefix="$work/install prefix windows"
@@ -410,6 +629,37 @@ check_windows() {
     "$(expected_files bin bin morvenda.exe windows)"
   check_exe "the install" "$prefix/bin/morvenda.exe"
 }
+
+# The packages' date where there is no git to ask: an export of the last
+# commit (`git archive`, which dates every file by the commit) dated by
+# cmake/package_date.cmake without SOURCE_DATE_EPOCH must get the time of
+# that commit, as a checkout does.
+check_package_date() {
+  local commit
+  if ! commit=$(git -C "$repo" log -1 --format=%ct HEAD 2> /dev/null); then
+    echo "skipped: the packages' date of an export (the repository is no git checkout)"
+    return
+  fi
+  local export=$work/export
+  mkdir -p "$export"
+  git -C "$repo" archive HEAD | tar -x -C "$export"
+  printf '%s\n' "include($repo/cmake/package_date.cmake)" \
+    'file(WRITE ${OUTPUT} "$ENV{SOURCE_DATE_EPOCH}")' > "$work/package-date.cmake"
+  rm -f "$work/package-date"
+  if ! (cd "$work" && env -u SOURCE_DATE_EPOCH cmake -DCPACK_MORVENDA_SOURCE_DIR="$export" \
+    -DOUTPUT="$work/package-date" -P "$work/package-date.cmake"); then
+    fail "cmake/package_date.cmake fails on an export of the last commit"
+    return
+  fi
+  local dated
+  dated=$(cat "$work/package-date" 2> /dev/null || true)
+  if [ "$dated" = "$commit" ]; then
+    echo "ok: an export of the last commit is dated $(date -u -d "@$commit" '+%F %T UTC'), the commit's time"
+  else
+    fail "an export of the last commit is dated \"$dated\", not the commit's time $commit"
+  fi
+}
+check_package_date
 
 for target in "${targets[@]}"; do
   case $target in

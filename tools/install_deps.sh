@@ -9,7 +9,8 @@
 # Targets: linux-x64 (the host build), windows-x64 (MinGW-w64, runs under
 # Wine), linux-aarch64 (runs under qemu-aarch64), package-linux-x64 and
 # package-windows-x64 (their builds, the packing and tools/check_packages.sh:
-# dpkg-shlibdeps, lintian, man and groff, file, zip and unzip), all.
+# dpkg-shlibdeps, lintian, man and groff, file, zip and unzip, the binutils
+# that split off and read the debug companions), all.
 # Then, for a target: cmake --workflow --preset <target> (configure, build
 # in build-<target>/, ctest under the target's emulator), or the steps one by
 # one: cmake --preset <target>, cmake --build --preset <target>,
@@ -33,10 +34,12 @@ packages=(cmake ninja-build make g++ libgtest-dev)
 for target in "${targets[@]}"; do
   case $target in
     linux-x64) ;;
-    windows-x64) packages+=(g++-mingw-w64-x86-64-posix wine wine64) ;;
+    windows-x64) packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64) ;;
     linux-aarch64) packages+=(g++-aarch64-linux-gnu qemu-user) ;;
-    package-linux-x64) packages+=(dpkg-dev lintian man-db groff-base file) ;;
-    package-windows-x64) packages+=(g++-mingw-w64-x86-64-posix wine wine64 zip unzip) ;;
+    package-linux-x64) packages+=(dpkg-dev binutils lintian man-db groff-base file) ;;
+    package-windows-x64)
+      packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 binutils wine wine64 zip unzip)
+      ;;
     *)
       echo "unknown target $target (linux-x64, windows-x64, linux-aarch64," \
         "package-linux-x64, package-windows-x64, all)" >&2

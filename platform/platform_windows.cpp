@@ -195,8 +195,7 @@ void CancelTheEndsWait() {
 // It runs before the end stops the run, so that whatever the end then waits
 // for (a lock of the heap or of the loader that the stopped run holds), the
 // process ends in time.
-HANDLE EndBegun = nullptr;
-bool Watched = false;
+HANDLE EndBegun = nullptr;  // none where no watch runs
 
 DWORD WINAPI WatchTheEnd(void*) {
   WaitForSingleObject(EndBegun, INFINITE);
@@ -214,11 +213,16 @@ DWORD WINAPI WatchTheEnd(void*) {
 // Without an event or a thread for it (the system out of memory) no pipe or
 // console is waited for at an end.
 void StartTheWatch() {
-  EndBegun = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  const HANDLE watch =
-      EndBegun != nullptr ? CreateThread(nullptr, 0, WatchTheEnd, nullptr, 0, nullptr) : nullptr;
-  if (watch != nullptr) CloseHandle(watch);
-  Watched = watch != nullptr;
+  const HANDLE begun = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (begun == nullptr) return;
+  EndBegun = begun;
+  const HANDLE watch = CreateThread(nullptr, 0, WatchTheEnd, nullptr, 0, nullptr);
+  if (watch != nullptr) {
+    CloseHandle(watch);
+  } else {
+    EndBegun = nullptr;
+    CloseHandle(begun);
+  }
 }
 
 int FaultNumber(DWORD code, unsigned mxcsr) {
@@ -316,15 +320,32 @@ struct ExportedFunction {
   std::uintptr_t start = 0;
 };
 
+// The PE headers of an image (a mapped module, or the first `size` bytes
+// of a module's file), or nullptr where they are not there whole.
+const IMAGE_NT_HEADERS* NtHeaders(const unsigned char* image, std::size_t size) {
+  if (size < sizeof(IMAGE_DOS_HEADER)) return nullptr;
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+  const LONG at = dos->e_lfanew;
+  if (dos->e_magic != IMAGE_DOS_SIGNATURE || at <= 0 ||
+      static_cast<std::size_t>(at) + sizeof(IMAGE_NT_HEADERS) > size) {
+    return nullptr;
+  }
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + at);
+  return nt->Signature == IMAGE_NT_SIGNATURE ? nt : nullptr;
+}
+
+// A mapped module's headers, which the loader has checked whole.
+const IMAGE_NT_HEADERS* MappedHeaders(const unsigned char* base) {
+  return NtHeaders(base, static_cast<std::size_t>(-1));
+}
+
 ExportedFunction ExportAround(HMODULE module, std::uintptr_t address) {
   DWORD64 imageBase = 0;
   const PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(address, &imageBase, nullptr);
   const auto* base = reinterpret_cast<const unsigned char*>(module);
   if (function == nullptr || imageBase != reinterpret_cast<DWORD64>(base)) return {};
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return {};
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  if (nt->Signature != IMAGE_NT_SIGNATURE) return {};
+  const IMAGE_NT_HEADERS* nt = MappedHeaders(base);
+  if (nt == nullptr) return {};
   const IMAGE_DATA_DIRECTORY& table =
       nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   if (table.VirtualAddress == 0 || table.Size == 0) return {};
@@ -363,10 +384,10 @@ int ModuleCount = 0;
 // own header says where addr2line finds the code. The mapped header's
 // ImageBase where the file cannot be read.
 std::uintptr_t LinkedStart(HMODULE module, const wchar_t* file) {
-  const auto* base = reinterpret_cast<const unsigned char*>(module);
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  std::uintptr_t linked = static_cast<std::uintptr_t>(nt->OptionalHeader.ImageBase);
+  const IMAGE_NT_HEADERS* mapped = MappedHeaders(reinterpret_cast<const unsigned char*>(module));
+  std::uintptr_t linked = mapped != nullptr
+                              ? static_cast<std::uintptr_t>(mapped->OptionalHeader.ImageBase)
+                              : reinterpret_cast<std::uintptr_t>(module);
   const HANDLE handle =
       CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -374,16 +395,10 @@ std::uintptr_t LinkedStart(HMODULE module, const wchar_t* file) {
   // The headers lie in the file's first page, as in the mapped module's.
   unsigned char header[4096];
   DWORD got = 0;
-  if (ReadFile(handle, header, sizeof header, &got, nullptr) && got >= sizeof(IMAGE_DOS_HEADER)) {
-    const auto* fileDos = reinterpret_cast<const IMAGE_DOS_HEADER*>(header);
-    const LONG at = fileDos->e_lfanew;
-    if (fileDos->e_magic == IMAGE_DOS_SIGNATURE && at > 0 &&
-        static_cast<DWORD>(at) + sizeof(IMAGE_NT_HEADERS) <= got) {
-      const auto* fileNt = reinterpret_cast<const IMAGE_NT_HEADERS*>(header + at);
-      if (fileNt->Signature == IMAGE_NT_SIGNATURE &&
-          fileNt->OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR_MAGIC) {
-        linked = static_cast<std::uintptr_t>(fileNt->OptionalHeader.ImageBase);
-      }
+  if (ReadFile(handle, header, sizeof header, &got, nullptr)) {
+    const IMAGE_NT_HEADERS* own = NtHeaders(header, got);
+    if (own != nullptr && own->OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR_MAGIC) {
+      linked = static_cast<std::uintptr_t>(own->OptionalHeader.ImageBase);
     }
   }
   CloseHandle(handle);
@@ -645,7 +660,7 @@ bool BeginEnd(int status) {
   EndThread.store(OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId()));
   EndExitCode = status >= 0 ? static_cast<UINT>(status) : static_cast<UINT>(STATUS_CONTROL_C_EXIT);
   // The watch counts from here, before the run is stopped.
-  if (!Watched || !SetEvent(EndBegun)) end_of_run::GiveUp();
+  if (EndBegun == nullptr || !SetEvent(EndBegun)) end_of_run::GiveUp();
   if (!OnRunThread()) {
     // The run's write in flight goes out and is counted before the run is
     // stopped; one that does not come back in time is broken off. A run

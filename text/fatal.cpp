@@ -168,11 +168,7 @@ void WriteFatalReport(std::string_view severity, int number, std::string_view me
     line.Add(message);
     line.End();
   }
-  {
-    ReportLine heading;
-    heading.Add("stack trace:");
-    heading.End();
-  }
+  platform::WriteReportLine("stack trace:\n");
   platform::WalkStack(caller, PutFrame);
 }
 

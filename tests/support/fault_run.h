@@ -51,7 +51,6 @@ class FaultRun {
     const std::string outPath = (dir / ".console-out").string();
     const std::string errPath = (dir / ".console-err").string();
     const std::string dirPath = dir.string();
-    const std::string programName = setup.programName;
     // Everything the child needs is made before the fork.
     std::vector<char*> env;
     for (char** entry = environ; *entry != nullptr; ++entry) env.push_back(*entry);
@@ -72,7 +71,7 @@ class FaultRun {
       for (int fd = 3; fd < 64; ++fd) close(fd);
       signal(SIGPIPE, SIG_DFL);  // as a shell would leave it
       if (setup.inChild) setup.inChild();
-      execle(MORVENDA_BINARY, programName.c_str(), static_cast<char*>(nullptr), env.data());
+      execle(MORVENDA_BINARY, setup.programName.c_str(), static_cast<char*>(nullptr), env.data());
       _exit(127);
     }
   }

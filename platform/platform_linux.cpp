@@ -9,6 +9,7 @@
 #include <limits.h>
 #include <link.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unwind.h>
@@ -364,20 +365,95 @@ ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size) {
   }
 }
 
+namespace {
+
+// A write that takes what the output takes now and never blocks, for a
+// pipe, a FIFO, a terminal or a socket: a blocking write of more than the
+// room that the wait saw (a pipe's one free page, a terminal's any room)
+// would wait with the handled signals held back, past every deadline.
+// The descriptor's own open file description is shared (with the shell, a
+// sweep's other runs): its flags stay as they are, and the write goes
+// through a description of its own for the same pipe, FIFO or terminal,
+// opened non-blocking. A socket takes MSG_DONTWAIT instead. Where neither
+// is possible (no /proc), a pipe or FIFO gets at most a page a write,
+// which the wait has room for.
+class WriteWithoutBlocking {
+ public:
+  explicit WriteWithoutBlocking(int fd) : fd_(fd) {
+    struct stat status;
+    if (Uninterrupted([&] { return fstat(fd, &status); }) != 0) return;
+    if (S_ISSOCK(status.st_mode)) {
+      socket_ = true;
+      return;
+    }
+    if (!S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode)) return;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK) != 0) return;
+    char path[32] = "/proc/self/fd/";
+    std::size_t length = sizeof "/proc/self/fd/" - 1;
+    char digits[12];
+    std::size_t count = 0;
+    for (unsigned value = static_cast<unsigned>(fd); count == 0 || value != 0; value /= 10) {
+      digits[count++] = static_cast<char>('0' + value % 10);
+    }
+    while (count > 0) path[length++] = digits[--count];
+    path[length] = '\0';
+    own_ =
+        Uninterrupted([&path] { return open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    if (own_ < 0) most_ = PIPE_BUF;
+  }
+  ~WriteWithoutBlocking() {
+    if (own_ >= 0) close(own_);
+  }
+  WriteWithoutBlocking(const WriteWithoutBlocking&) = delete;
+  WriteWithoutBlocking& operator=(const WriteWithoutBlocking&) = delete;
+
+  ssize_t Write(const char* bytes, std::size_t size) const {
+    if (socket_) {
+      const ssize_t sent = send(fd_, bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (sent >= 0 || errno != ENOTSOCK) return sent;
+    }
+    return write(own_ >= 0 ? own_ : fd_, bytes, size < most_ ? size : most_);
+  }
+
+ private:
+  int fd_;
+  int own_ = -1;
+  bool socket_ = false;
+  std::size_t most_ = static_cast<std::size_t>(-1);
+};
+
+}  // namespace
+
 long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitFirst) {
+  if (!waitFirst) {
+    for (;;) {
+      const ssize_t put = write(Fd(file), bytes, size);
+      if (put > 0) return static_cast<long>(put);
+      if (put < 0 && errno == EINTR) {
+        if (end_of_run::Current() == end_of_run::Stage::kGivingUp) return kWriteGivenUp;
+        continue;
+      }
+      // A console set non-blocking: no room yet is no failure.
+      if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (!AwaitWritable(Fd(file))) return kWriteGivenUp;
+        continue;
+      }
+      return -1;
+    }
+  }
+  const WriteWithoutBlocking output(Fd(file));
   for (;;) {
-    if (waitFirst && !AwaitWritable(Fd(file))) return kWriteGivenUp;
-    const ssize_t put = write(Fd(file), bytes, size);
+    if (!AwaitWritable(Fd(file))) return kWriteGivenUp;
+    const ssize_t put = output.Write(bytes, size);
     if (put > 0) return static_cast<long>(put);
     if (put < 0 && errno == EINTR) {
       if (end_of_run::Current() == end_of_run::Stage::kGivingUp) return kWriteGivenUp;
       continue;
     }
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A console set non-blocking: no room yet is no failure.
-      if (!waitFirst && !AwaitWritable(Fd(file))) return kWriteGivenUp;
-      continue;
-    }
+    // Less room than the bytes need, or taken by another writer since the
+    // wait: the next wait.
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     return -1;
   }
 }

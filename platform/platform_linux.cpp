@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <unwind.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cfenv>
 #include <csignal>
@@ -112,12 +113,31 @@ int OpenErrorNumber(int error) {
   }
 }
 
+// The signal mask before the outermost output section, and how deep the
+// sections are. Only the run's own course enters and leaves them; the
+// handled signals wait meanwhile, and so does a SIGFPE sent from outside,
+// which the handler holds for the section's end.
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+sigset_t MaskBeforeSections;
+std::atomic<int> SectionDepth{0};
+std::atomic<bool> OutsideFpeHeld{false};
+
 bool& TrapsOn() {
   static bool on = false;
   return on;
 }
 
-void OnFloatingPointTrap(int, siginfo_t* info, void*) {
+void OnFloatingPointTrap(int signal, siginfo_t* info, void*) {
+  // A SIGFPE sent by another process (kill, sigqueue) or raised comes with
+  // no arithmetic of the run's: a request to end as the others are.
+  if (info->si_code <= 0) {
+    if (SectionDepth.load() > 0 && end_of_run::Current() == end_of_run::Stage::kNone) {
+      OutsideFpeHeld.store(true);
+    } else {
+      end_of_run::Events().termination(signal);
+    }
+    return;
+  }
   int number = fatal_error::kFloatingInvalid;
   switch (info->si_code) {
     case FPE_FLTOVF:
@@ -462,27 +482,21 @@ std::size_t WholePipeWrite() { return PIPE_BUF; }
 
 void WriteReportLine(std::string_view line) { end_of_run::WriteWhole(StandardError(), line); }
 
-namespace {
-
-// The signal mask before the outermost output section, and how deep the
-// sections are. Only the run's own course enters and leaves them; the
-// handled signals wait meanwhile.
-sigset_t MaskBeforeSections;
-int SectionDepth = 0;
-
-}  // namespace
-
 OutputSection::OutputSection() {
   const sigset_t handled = HandledSignals();
   sigset_t before;
   // Cannot fail: a valid change of the mask.
   (void)sigprocmask(SIG_BLOCK, &handled, &before);
-  if (SectionDepth++ == 0) MaskBeforeSections = before;
+  if (SectionDepth.fetch_add(1) == 0) MaskBeforeSections = before;
 }
 
 OutputSection::~OutputSection() {
+  if (SectionDepth.fetch_sub(1) != 1) return;
   // Cannot fail: the mask as it was.
-  if (--SectionDepth == 0) (void)sigprocmask(SIG_SETMASK, &MaskBeforeSections, nullptr);
+  (void)sigprocmask(SIG_SETMASK, &MaskBeforeSections, nullptr);
+  // A SIGFPE sent meanwhile, which no mask may hold back (a trap's must
+  // come through): its end now, with the write counted.
+  if (OutsideFpeHeld.exchange(false)) raise(SIGFPE);
 }
 
 bool BeginEnd(int) {

@@ -122,6 +122,26 @@ sigset_t MaskBeforeSections;
 std::atomic<int> SectionDepth{0};
 std::atomic<bool> OutsideFpeHeld{false};
 
+// The handled signals held back from the first code of the program's own
+// (a constructor before every other of the program) until the set-up has
+// installed their handlers: one that comes meanwhile, a control-C at the
+// start, then ends the run as it would later. The loader's time before
+// that is the system's: there such a signal ends the process by itself.
+sigset_t MaskAtStart;
+bool HeldAtStart = false;
+
+[[gnu::constructor(101)]] void HoldHandledSignalsAtStart() {
+  const sigset_t handled = HandledSignals();
+  HeldAtStart = sigprocmask(SIG_BLOCK, &handled, &MaskAtStart) == 0;
+}
+
+void ReleaseSignalsHeldAtStart() {
+  if (!HeldAtStart) return;
+  HeldAtStart = false;
+  // Cannot fail: the mask as it was.
+  (void)sigprocmask(SIG_SETMASK, &MaskAtStart, nullptr);
+}
+
 bool& TrapsOn() {
   static bool on = false;
   return on;
@@ -558,9 +578,13 @@ void SetFloatingPointModesAndHandlers(const FatalEvents& events) {
   // a signal that ends it without a word; so is a file size limit.
   InstallPlain(SIGPIPE, SIG_IGN);
   InstallPlain(SIGXFSZ, SIG_IGN);
+  // A signal that came before this is handled now.
+  ReleaseSignalsHeldAtStart();
 }
 
 bool FloatingPointTrapsOn() { return TrapsOn(); }
+
+void ReleaseSignalsAtStart() { ReleaseSignalsHeldAtStart(); }
 
 void TurnFloatingPointTrapsOff() {
   fedisableexcept(FE_ALL_EXCEPT);

@@ -186,6 +186,28 @@ TEST(SignalAtTheStart, ASignalWhileTheFirstConsoleLineIsSetUpEndsTheRunCleanly) 
   ExpectEndOf(SIGINT, end);
 }
 
+class SignalBeforeTheHandlers : public ::testing::TestWithParam<int> {};
+
+// A control-C or a hang-up that comes after the program's own code has
+// begun but before its handlers are in place waits for them, and then ends
+// the run as the event does, with nothing written.
+TEST_P(SignalBeforeTheHandlers, WaitsForThemAndEndsTheRunAsTheEvent) {
+  std::string why;
+  if (!ShimUsable(why)) GTEST_SKIP() << why;
+  ScratchDir dir;
+  const FaultRunEnd end =
+      RunExampleWithShim(dir.path(), "MORVENDA_SHIM_RAISE_AT_SET_UP=" + std::to_string(GetParam()));
+  ExpectEndOf(GetParam(), end);
+  ExpectPrefixesOfTheNormalRun(ReadOutputs(dir.path(), ReadFileBytes(dir / ".console-out")), "");
+  EXPECT_EQ(ReadFileBytes(dir / ".console-out"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(InterruptAndHangUp, SignalBeforeTheHandlers,
+                         ::testing::Values(SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return std::string(row.param == SIGHUP ? "Hup" : "Int");
+                         });
+
 // The end of a trap or a console event runs in the signal handler: its
 // report, the stack trace with its names as C++ writes them among it, is
 // made without one allocation (the shim ends the run with 99 at the first),

@@ -7,6 +7,8 @@
 //   MORVENDA_SHIM_RAISE_IN_INIT=signal  raises it while the first static
 //       object of the C++ runtime's guarded initialisation is being built
 //       (reached only where the runtime is a shared library);
+//   MORVENDA_SHIM_RAISE_AT_SET_UP=signal  raises it at the program's first
+//       sigaction, the set-up of its handlers, before any is installed;
 //   MORVENDA_SHIM_FAIL_CLOSE=name  a close of the file `name` closes it and
 //       reports EIO, as a network file system or a quota does;
 //   MORVENDA_SHIM_FAIL_FSTAT=name  an fstat of the file `name` reports EIO,
@@ -69,6 +71,7 @@ SigactionFunction realSigaction = nullptr;
 
 std::atomic<int> writes{0};
 std::atomic<bool> raisedInInit{false};
+std::atomic<bool> raisedAtSetUp{false};
 std::atomic<bool> interruptedOpen{false};
 std::atomic<bool> reportBegun{false};
 std::atomic<bool> runUnderWay{false};
@@ -204,6 +207,8 @@ extern "C" int sigaction(int signal, const struct sigaction* action, struct siga
   if (realSigaction == nullptr) {
     realSigaction = reinterpret_cast<SigactionFunction>(dlsym(RTLD_NEXT, "sigaction"));
   }
+  const char* early = std::getenv("MORVENDA_SHIM_RAISE_AT_SET_UP");
+  if (early != nullptr && !raisedAtSetUp.exchange(true)) raise(std::atoi(early));
   const bool watched = action != nullptr && signal > 0 && signal < kSignalLimit &&
                        std::getenv("MORVENDA_SHIM_NO_ALLOCATION") != nullptr &&
                        ((action->sa_flags & SA_SIGINFO) != 0 ||

@@ -104,7 +104,8 @@ bool CutFileAt(FileHandle file, std::int64_t length);
 void CutBack(FileHandle file, std::size_t bytes);
 
 // While a buffer is written and its count kept: the handled signals held
-// back (Linux), or the write made known to the thread of a console event
+// back, and a SIGFPE sent from outside kept for the section's end (Linux),
+// or the write made known to the thread of a console event
 // (Windows), so that an end of the run never writes the same bytes again.
 // Sections may nest. Not in a handler.
 class OutputSection {
@@ -143,8 +144,11 @@ struct FatalEvents {
 
 // Flush-to-zero and denormals-are-zero, traps on invalid, divide-by-zero
 // and overflow, and the handlers of the traps and events. A signal that the
-// run was started with ignored (nohup, a background job) stays ignored.
-// Not in a handler.
+// run was started with ignored (nohup, a background job) stays ignored. On
+// Linux the handled signals are held back from the program's first code of
+// its own until here: one that came meanwhile ends the run now. A SIGFPE
+// sent from outside (no trap's) ends it as a termination request. Not in a
+// handler.
 void SetFloatingPointModesAndHandlers(const FatalEvents& events);
 // Writes the buffered lines out for an end, through the events' flushOutput
 // (nothing before the set-up). Safe in a handler.

@@ -209,8 +209,9 @@ INSTANTIATE_TEST_SUITE_P(InterruptAndHangUp, SignalBeforeTheHandlers,
                          });
 
 // The end of a trap or a console event runs in the signal handler: its
-// report, the stack trace with its names as C++ writes them among it, is
-// made without one allocation (the shim ends the run with 99 at the first),
+// flush of the lines and its report, the stack trace with its names as C++
+// writes them among it, are made without one allocation (the shim ends the
+// run with 99 at the first from the signal's arrival on),
 // and each of its lines goes out in one write, so that runs sharing one
 // standard error keep their lines whole (the shim marks every write's end).
 TEST(EndInAHandler, WritesItsReportWithoutAllocatingALineAWrite) {

@@ -79,9 +79,9 @@ ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size);
 // count written, -1 on a failure, or kWriteGivenUp when the end of the run
 // (BeginEnd) stopped waiting for the file. With `waitFirst` (a pipe, a FIFO,
 // a terminal) the wait comes before the write, with the handled signals let
-// in, and the write takes what the file takes then without blocking, however
-// many bytes it is given: a pipe takes up to WholePipeWrite() bytes whole
-// or not at all. Safe in a signal handler.
+// in, and on Linux the write takes what the file takes then without
+// blocking, however many bytes it is given (a pipe takes up to
+// WholePipeWrite() bytes whole or not at all). Safe in a signal handler.
 inline constexpr long kWriteGivenUp = -2;
 long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitFirst);
 // Writes one line of a fatal end's report, with its LF, to standard error

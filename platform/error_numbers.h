@@ -2,7 +2,7 @@
 
 // The numbers of every fatal end of the run, which are its exit status: the
 // I/O errors, which the platform reports by them too, the floating-point
-// faults and the console events.
+// faults, the want of memory and the console events.
 
 namespace morvenda {
 
@@ -20,6 +20,7 @@ inline constexpr int kConversionError = 64;
 }  // namespace io_error
 
 namespace fatal_error {
+inline constexpr int kOutOfMemory = 41;
 inline constexpr int kFloatingInvalid = 65;
 inline constexpr int kFloatingOverflow = 72;
 inline constexpr int kFloatingDivideByZero = 73;

@@ -79,7 +79,9 @@ ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size);
 // count written, -1 on a failure, or kWriteGivenUp when the end of the run
 // (BeginEnd) stopped waiting for the file. With `waitFirst` (a pipe, a FIFO,
 // a terminal) the wait comes before the write, with the handled signals let
-// in, so that the write itself does not block. Safe in a signal handler.
+// in, and on Linux the write takes what the file takes then without
+// blocking, however many bytes it is given (a pipe takes up to
+// WholePipeWrite() bytes whole or not at all). Safe in a signal handler.
 inline constexpr long kWriteGivenUp = -2;
 long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitFirst);
 // Writes one line of a fatal end's report, with its LF, to standard error
@@ -102,7 +104,8 @@ bool CutFileAt(FileHandle file, std::int64_t length);
 void CutBack(FileHandle file, std::size_t bytes);
 
 // While a buffer is written and its count kept: the handled signals held
-// back (Linux), or the write made known to the thread of a console event
+// back, and a SIGFPE sent from outside kept for the section's end (Linux),
+// or the write made known to the thread of a console event
 // (Windows), so that an end of the run never writes the same bytes again.
 // Sections may nest. Not in a handler.
 class OutputSection {
@@ -141,8 +144,11 @@ struct FatalEvents {
 
 // Flush-to-zero and denormals-are-zero, traps on invalid, divide-by-zero
 // and overflow, and the handlers of the traps and events. A signal that the
-// run was started with ignored (nohup, a background job) stays ignored.
-// Not in a handler.
+// run was started with ignored (nohup, a background job) stays ignored. On
+// Linux the handled signals are held back from the program's first code of
+// its own until here: one that came meanwhile ends the run now. A SIGFPE
+// sent from outside (no trap's) ends it as a termination request. Not in a
+// handler.
 void SetFloatingPointModesAndHandlers(const FatalEvents& events);
 // Writes the buffered lines out for an end, through the events' flushOutput
 // (nothing before the set-up). Safe in a handler.

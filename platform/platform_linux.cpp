@@ -9,10 +9,12 @@
 #include <limits.h>
 #include <link.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unwind.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cfenv>
 #include <csignal>
@@ -111,12 +113,51 @@ int OpenErrorNumber(int error) {
   }
 }
 
+// The signal mask before the outermost output section, and how deep the
+// sections are. Only the run's own course enters and leaves them; the
+// handled signals wait meanwhile, and so does a SIGFPE sent from outside,
+// which the handler holds for the section's end.
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+sigset_t MaskBeforeSections;
+std::atomic<int> SectionDepth{0};
+std::atomic<bool> OutsideFpeHeld{false};
+
+// The handled signals held back from the first code of the program's own
+// (a constructor before every other of the program) until the set-up has
+// installed their handlers: one that comes meanwhile, a control-C at the
+// start, then ends the run as it would later. The loader's time before
+// that is the system's: there such a signal ends the process by itself.
+sigset_t MaskAtStart;
+bool HeldAtStart = false;
+
+[[gnu::constructor(101)]] void HoldHandledSignalsAtStart() {
+  const sigset_t handled = HandledSignals();
+  HeldAtStart = sigprocmask(SIG_BLOCK, &handled, &MaskAtStart) == 0;
+}
+
+void ReleaseSignalsHeldAtStart() {
+  if (!HeldAtStart) return;
+  HeldAtStart = false;
+  // Cannot fail: the mask as it was.
+  (void)sigprocmask(SIG_SETMASK, &MaskAtStart, nullptr);
+}
+
 bool& TrapsOn() {
   static bool on = false;
   return on;
 }
 
-void OnFloatingPointTrap(int, siginfo_t* info, void*) {
+void OnFloatingPointTrap(int signal, siginfo_t* info, void*) {
+  // A SIGFPE sent by another process (kill, sigqueue) or raised comes with
+  // no arithmetic of the run's: a request to end as the others are.
+  if (info->si_code <= 0) {
+    if (SectionDepth.load() > 0 && end_of_run::Current() == end_of_run::Stage::kNone) {
+      OutsideFpeHeld.store(true);
+    } else {
+      end_of_run::Events().termination(signal);
+    }
+    return;
+  }
   int number = fatal_error::kFloatingInvalid;
   switch (info->si_code) {
     case FPE_FLTOVF:
@@ -364,20 +405,95 @@ ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size) {
   }
 }
 
+namespace {
+
+// A write that takes what the output takes now and never blocks, for a
+// pipe, a FIFO, a terminal or a socket: a blocking write of more than the
+// room that the wait saw (a pipe's one free page, a terminal's any room)
+// would wait with the handled signals held back, past every deadline.
+// The descriptor's own open file description is shared (with the shell, a
+// sweep's other runs): its flags stay as they are, and the write goes
+// through a description of its own for the same pipe, FIFO or terminal,
+// opened non-blocking. A socket takes MSG_DONTWAIT instead. Where neither
+// is possible (no /proc), a pipe or FIFO gets at most a page a write,
+// which the wait has room for.
+class WriteWithoutBlocking {
+ public:
+  explicit WriteWithoutBlocking(int fd) : fd_(fd) {
+    struct stat status;
+    if (Uninterrupted([&] { return fstat(fd, &status); }) != 0) return;
+    if (S_ISSOCK(status.st_mode)) {
+      socket_ = true;
+      return;
+    }
+    if (!S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode)) return;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK) != 0) return;
+    char path[32] = "/proc/self/fd/";
+    std::size_t length = sizeof "/proc/self/fd/" - 1;
+    char digits[12];
+    std::size_t count = 0;
+    for (unsigned value = static_cast<unsigned>(fd); count == 0 || value != 0; value /= 10) {
+      digits[count++] = static_cast<char>('0' + value % 10);
+    }
+    while (count > 0) path[length++] = digits[--count];
+    path[length] = '\0';
+    own_ =
+        Uninterrupted([&path] { return open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    if (own_ < 0) most_ = PIPE_BUF;
+  }
+  ~WriteWithoutBlocking() {
+    if (own_ >= 0) close(own_);
+  }
+  WriteWithoutBlocking(const WriteWithoutBlocking&) = delete;
+  WriteWithoutBlocking& operator=(const WriteWithoutBlocking&) = delete;
+
+  ssize_t Write(const char* bytes, std::size_t size) const {
+    if (socket_) {
+      const ssize_t sent = send(fd_, bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (sent >= 0 || errno != ENOTSOCK) return sent;
+    }
+    return write(own_ >= 0 ? own_ : fd_, bytes, size < most_ ? size : most_);
+  }
+
+ private:
+  int fd_;
+  int own_ = -1;
+  bool socket_ = false;
+  std::size_t most_ = static_cast<std::size_t>(-1);
+};
+
+}  // namespace
+
 long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitFirst) {
+  if (!waitFirst) {
+    for (;;) {
+      const ssize_t put = write(Fd(file), bytes, size);
+      if (put > 0) return static_cast<long>(put);
+      if (put < 0 && errno == EINTR) {
+        if (end_of_run::Current() == end_of_run::Stage::kGivingUp) return kWriteGivenUp;
+        continue;
+      }
+      // A console set non-blocking: no room yet is no failure.
+      if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (!AwaitWritable(Fd(file))) return kWriteGivenUp;
+        continue;
+      }
+      return -1;
+    }
+  }
+  const WriteWithoutBlocking output(Fd(file));
   for (;;) {
-    if (waitFirst && !AwaitWritable(Fd(file))) return kWriteGivenUp;
-    const ssize_t put = write(Fd(file), bytes, size);
+    if (!AwaitWritable(Fd(file))) return kWriteGivenUp;
+    const ssize_t put = output.Write(bytes, size);
     if (put > 0) return static_cast<long>(put);
     if (put < 0 && errno == EINTR) {
       if (end_of_run::Current() == end_of_run::Stage::kGivingUp) return kWriteGivenUp;
       continue;
     }
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A console set non-blocking: no room yet is no failure.
-      if (!waitFirst && !AwaitWritable(Fd(file))) return kWriteGivenUp;
-      continue;
-    }
+    // Less room than the bytes need, or taken by another writer since the
+    // wait: the next wait.
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     return -1;
   }
 }
@@ -386,27 +502,21 @@ std::size_t WholePipeWrite() { return PIPE_BUF; }
 
 void WriteReportLine(std::string_view line) { end_of_run::WriteWhole(StandardError(), line); }
 
-namespace {
-
-// The signal mask before the outermost output section, and how deep the
-// sections are. Only the run's own course enters and leaves them; the
-// handled signals wait meanwhile.
-sigset_t MaskBeforeSections;
-int SectionDepth = 0;
-
-}  // namespace
-
 OutputSection::OutputSection() {
   const sigset_t handled = HandledSignals();
   sigset_t before;
   // Cannot fail: a valid change of the mask.
   (void)sigprocmask(SIG_BLOCK, &handled, &before);
-  if (SectionDepth++ == 0) MaskBeforeSections = before;
+  if (SectionDepth.fetch_add(1) == 0) MaskBeforeSections = before;
 }
 
 OutputSection::~OutputSection() {
+  if (SectionDepth.fetch_sub(1) != 1) return;
   // Cannot fail: the mask as it was.
-  if (--SectionDepth == 0) (void)sigprocmask(SIG_SETMASK, &MaskBeforeSections, nullptr);
+  (void)sigprocmask(SIG_SETMASK, &MaskBeforeSections, nullptr);
+  // A SIGFPE sent meanwhile, which no mask may hold back (a trap's must
+  // come through): its end now, with the write counted.
+  if (OutsideFpeHeld.exchange(false)) raise(SIGFPE);
 }
 
 bool BeginEnd(int) {
@@ -468,9 +578,13 @@ void SetFloatingPointModesAndHandlers(const FatalEvents& events) {
   // a signal that ends it without a word; so is a file size limit.
   InstallPlain(SIGPIPE, SIG_IGN);
   InstallPlain(SIGXFSZ, SIG_IGN);
+  // A signal that came before this is handled now.
+  ReleaseSignalsHeldAtStart();
 }
 
 bool FloatingPointTrapsOn() { return TrapsOn(); }
+
+void ReleaseSignalsAtStart() { ReleaseSignalsHeldAtStart(); }
 
 void TurnFloatingPointTrapsOff() {
   fedisableexcept(FE_ALL_EXCEPT);

@@ -1,7 +1,8 @@
 #pragma once
 
-// What only the tests call of the platform: the traps turned off, and an
-// event from outside delivered as the system delivers it. Neither may be
+// What only the tests call of the platform: the traps turned off, an event
+// from outside delivered as the system delivers it, and the signals that the
+// program holds back from its start until its set-up let in. None may be
 // called from a signal handler or a console-event thread.
 
 namespace morvenda::platform {
@@ -14,6 +15,13 @@ void TurnFloatingPointTrapsOff();
 // its own on Windows.
 enum class OutsideEvent { kControlC, kControlBreak, kWindowClose, kTermination };
 void DeliverOutsideEvent(OutsideEvent event);
+
+// The signals that the program holds back from its start until its set-up
+// (Linux), let in as they were for a process that makes no set-up (the
+// tests' own, and the runs they start, which inherit its mask).
+#ifndef _WIN32
+void ReleaseSignalsAtStart();
+#endif
 
 #ifdef _WIN32
 // The console control event on the calling thread, as the system's own

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "platform/floating_point_check.h"
@@ -135,6 +136,19 @@ void EndAtConsoleEvent(const char* event) {
   platform::ExitProcess(fatal_error::kConsoleEvent);
 }
 
+// An allocation the system refuses, once the run is under way: the lines
+// made so far out and the report, as a trap's end, without allocating. The
+// trace starts in the allocator that called it.
+[[gnu::noinline]] void EndAtOutOfMemory() {
+  if (!platform::BeginEnd(fatal_error::kOutOfMemory)) {
+    platform::YieldToEnd(fatal_error::kOutOfMemory);
+  }
+  platform::FlushForEnd();
+  WriteFatalReport("severe", fatal_error::kOutOfMemory, FatalMessageText(fatal_error::kOutOfMemory),
+                   MORVENDA_RETURN_ADDRESS());
+  platform::ExitProcess(fatal_error::kOutOfMemory);
+}
+
 void EndAtTermination(int signal) {
   if (!platform::BeginEnd(platform::kAsTerminated)) return;
   platform::FlushForEnd();
@@ -146,6 +160,7 @@ void EndAtTermination(int signal) {
 void SetUpFloatingPointAndEvents(void (*flushOutput)()) {
   platform::SetFloatingPointModesAndHandlers(
       {EndAtFloatingPointFault, EndAtConsoleEvent, EndAtTermination, flushOutput});
+  std::set_new_handler(EndAtOutOfMemory);
   platform::TestFloatingPointFlags(platform::FloatingPointTrapsOn() ? nullptr
                                                                     : EndAtFloatingPointFault);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The messages of every fatal end of the run, by number. The I/O errors
-// add ", unit U, file PATH" to their message; the floating-point faults and
-// the console events stand alone.
+// add ", unit U, file PATH" to their message; the floating-point faults, the
+// want of memory and the console events stand alone.
 
 #include <string_view>
 
@@ -21,6 +21,7 @@ inline constexpr FatalMessage kFatalMessages[] = {
     {io_error::kFileNotFound, "file not found"},
     {io_error::kOpenFailure, "open failure"},
     {io_error::kWriteError, "error during write"},
+    {fatal_error::kOutOfMemory, "insufficient virtual memory"},
     {io_error::kBadFileName, "file name specification error"},
     {io_error::kReadOnlyFile, "write to READONLY file"},
     {io_error::kSyntaxError, "list-directed I/O syntax error"},

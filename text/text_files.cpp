@@ -317,7 +317,9 @@ TextUnit& InputUnit(int unit) {
   const platform::OpenedFile opened =
       platform::OpenRunFile(std::string(name), use == FileUse::kRead);
   if (opened.error != 0) FatalWithPath(opened.error, unit, fullPath, MORVENDA_RETURN_ADDRESS());
-  slot.store(new TextUnit(unit, opened, fullPath), std::memory_order_relaxed);
+  TextUnit* const made = new TextUnit(unit, opened, fullPath);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  slot.store(made, std::memory_order_relaxed);
 }
 
 void FlushOutput() {

@@ -102,6 +102,7 @@ void ExpectEndOf(int signal, const FaultRunEnd& end) {
               std::string("morvenda: severe (200): program aborting due to ") + event + " event");
   } else {
     EXPECT_EQ(end.exitStatus, 128 + signal);
+    EXPECT_EQ(end.err, "") << "an end by the signal writes no line";
   }
 }
 
@@ -169,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalMoment{"Alarm", SIGALRM, 8, 0, "console rhino"},
                       SignalMoment{"VirtualAlarm", SIGVTALRM, 8, 0, "console rhino"},
                       SignalMoment{"Profiling", SIGPROF, 8, 0, "console rhino"},
-                      SignalMoment{"CpuLimit", SIGXCPU, 8, 0, "console rhino"}),
+                      SignalMoment{"CpuLimit", SIGXCPU, 8, 0, "console rhino"},
+                      // Sent, not the case's arithmetic: no floating-point fault.
+                      SignalMoment{"FpeFromOutside", SIGFPE, 8, 0, "console rhino"}),
     [](const ::testing::TestParamInfo<SignalMoment>& row) { return std::string(row.param.name); });
 
 TEST(SignalAtTheStart, ASignalWhileTheFirstConsoleLineIsSetUpEndsTheRunCleanly) {
@@ -183,9 +186,32 @@ TEST(SignalAtTheStart, ASignalWhileTheFirstConsoleLineIsSetUpEndsTheRunCleanly) 
   ExpectEndOf(SIGINT, end);
 }
 
+class SignalBeforeTheHandlers : public ::testing::TestWithParam<int> {};
+
+// A control-C or a hang-up that comes after the program's own code has
+// begun but before its handlers are in place waits for them, and then ends
+// the run as the event does, with nothing written.
+TEST_P(SignalBeforeTheHandlers, WaitsForThemAndEndsTheRunAsTheEvent) {
+  std::string why;
+  if (!ShimUsable(why)) GTEST_SKIP() << why;
+  ScratchDir dir;
+  const FaultRunEnd end =
+      RunExampleWithShim(dir.path(), "MORVENDA_SHIM_RAISE_AT_SET_UP=" + std::to_string(GetParam()));
+  ExpectEndOf(GetParam(), end);
+  ExpectPrefixesOfTheNormalRun(ReadOutputs(dir.path(), ReadFileBytes(dir / ".console-out")), "");
+  EXPECT_EQ(ReadFileBytes(dir / ".console-out"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(InterruptAndHangUp, SignalBeforeTheHandlers,
+                         ::testing::Values(SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return std::string(row.param == SIGHUP ? "Hup" : "Int");
+                         });
+
 // The end of a trap or a console event runs in the signal handler: its
-// report, the stack trace with its names as C++ writes them among it, is
-// made without one allocation (the shim ends the run with 99 at the first),
+// flush of the lines and its report, the stack trace with its names as C++
+// writes them among it, are made without one allocation (the shim ends the
+// run with 99 at the first from the signal's arrival on),
 // and each of its lines goes out in one write, so that runs sharing one
 // standard error keep their lines whole (the shim marks every write's end).
 TEST(EndInAHandler, WritesItsReportWithoutAllocatingALineAWrite) {
@@ -230,6 +256,56 @@ TEST(EndInAHandler, WritesItsReportWithoutAllocatingALineAWrite) {
       EXPECT_EQ(marked, end.err[at] == '\n') << "a write ends at " << at << ": " << end.err;
     }
     EXPECT_GE(std::count(unmarked.begin(), unmarked.end(), '\n'), 4) << unmarked;
+  }
+}
+
+// A standard error that takes a few bytes a write (a pipe or a terminal
+// with little room) gets the whole report all the same.
+TEST(EndInAHandler, AReportTakenAFewBytesAWriteComesOutWhole) {
+  std::string why;
+  if (!ShimUsable(why)) GTEST_SKIP() << why;
+  std::string reports[2];
+  const char* const settings[2] = {"MORVENDA_SHIM_SHORT_ERROR_WRITES=0",
+                                   "MORVENDA_SHIM_SHORT_ERROR_WRITES=3"};
+  for (int i = 0; i < 2; ++i) {
+    ScratchDir dir;
+    // Lwl/Bwl 0: Bwl divides by zero, in the trap's handler.
+    WriteFileBytes(dir / "MV01IN.TXT", ReplaceLines(ReadFileBytes(kExample), {{6, "0"}}));
+    const int in = ConsoleFile(dir.path(), "01\n\n");
+    FaultRun run(dir.path(), {in, -1, NoCoreFile, ShimEnvironment(settings[i])});
+    close(in);
+    const FaultRunEnd end = run.Finish(milliseconds(60000));
+    EXPECT_EQ(end.exitStatus, 73) << end.err;
+    reports[i] = end.err;
+  }
+  EXPECT_NE(reports[0].find("\nstack trace:\n  "), std::string::npos) << reports[0];
+  EXPECT_EQ(reports[1], reports[0]);
+}
+
+// An allocation that the system refuses once the run is under way (the
+// shim fails the n-th after the banner and every later one) ends the run
+// with 41 and its line: the lines made before kept whole, none twice.
+TEST(OutOfMemory, EndsWithItsLineAndTheWholeLinesMadeBefore) {
+  std::string why;
+  if (!ShimUsable(why)) GTEST_SKIP() << why;
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's runtime owns the allocator, whose failures the shim makes";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's runtime owns the allocator, whose failures the shim makes";
+#endif
+#endif
+  // At the answer's read, the report's title, the area curve, the script's buffer.
+  for (const int allocation : {1, 17, 20, 23}) {
+    SCOPED_TRACE(allocation);
+    ScratchDir dir;
+    const FaultRunEnd end = RunExampleWithShim(
+        dir.path(), "MORVENDA_SHIM_FAIL_ALLOCATION=" + std::to_string(allocation));
+    EXPECT_FALSE(end.timedOut);
+    EXPECT_EQ(end.exitStatus, 41) << end.err;
+    EXPECT_EQ(FirstLine(end.err), "morvenda: severe (41): insufficient virtual memory");
+    EXPECT_NE(end.err.find("\nstack trace:\n  "), std::string::npos) << end.err;
+    ExpectPrefixesOfTheNormalRun(ReadOutputs(dir.path(), ReadFileBytes(dir / ".console-out")), "");
   }
 }
 
@@ -379,6 +455,74 @@ TEST(StalledConsole, ASignalEndsTheRunWithinAboutASecond) {
   close(ends[0]);
   EXPECT_EQ(console.find_first_not_of('x'), std::string::npos) << "the run wrote into a full pipe";
 }
+
+// Standard error is a pipe that is full and nobody reads: a fatal end (case
+// 42 missing, 24) ends within its deadline all the same, with its status,
+// whether the pipe has no room or one free page and a line longer than it
+// (the error line of a path near the system's longest).
+struct StalledErrorCase {
+  const char* name;
+  std::size_t folderBytes;  // the length of the folder's path, 0: the scratch folder
+  bool onePageFree;
+};
+
+void PrintTo(const StalledErrorCase& stall, std::ostream* out) { *out << stall.name; }
+
+class StalledStandardError : public ::testing::TestWithParam<StalledErrorCase> {};
+
+TEST_P(StalledStandardError, AFatalEndEndsWithinItsDeadline) {
+  const StalledErrorCase& stall = GetParam();
+  ScratchDir scratch;
+  fs::path dir = scratch.path();
+  if (stall.folderBytes > 0) {
+    while (dir.string().size() + 201 < stall.folderBytes) dir /= std::string(200, 'd');
+    dir /= std::string(stall.folderBytes - dir.string().size() - 1, 'e');
+    fs::create_directories(dir);
+    ASSERT_EQ(dir.string().size(), stall.folderBytes);
+  }
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  fcntl(ends[1], F_SETFL, O_NONBLOCK);
+  const std::string filler(4096, 'x');
+  while (write(ends[1], filler.data(), filler.size()) > 0) {
+  }
+  fcntl(ends[1], F_SETFL, 0);
+  char page[4096];
+  if (stall.onePageFree) {
+    ASSERT_EQ(read(ends[0], page, sizeof page), 4096);
+  }
+  // Standard error above the descriptors the child closes, put in place there.
+  const int error = fcntl(ends[1], F_DUPFD_CLOEXEC, 100);
+  ASSERT_GE(error, 100);
+  close(ends[1]);
+  const int in = ConsoleFile(dir, "42\n\n");
+  const auto started = std::chrono::steady_clock::now();
+  FaultRun run(dir, {in, -1, [error] { dup2(error, 2); }, {}});
+  close(in);
+  close(error);
+  const FaultRunEnd end = run.Finish(milliseconds(5000));
+  EXPECT_FALSE(end.timedOut) << "the end waits for the pipe past its deadline";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(3000));
+  EXPECT_EQ(end.exitStatus, 24);
+  fcntl(ends[0], F_SETFL, O_NONBLOCK);
+  const std::string held = Drain(ends[0]);
+  close(ends[0]);
+  const std::string report = held.substr(std::min(held.find_first_not_of('x'), held.size()));
+  if (stall.onePageFree) {
+    // The page the pipe had room for, of the error line.
+    EXPECT_EQ(report.size(), 4096u);
+    EXPECT_EQ(report.rfind("morvenda: severe (24): end-of-file during read, unit 1, file ", 0), 0u);
+  } else {
+    EXPECT_EQ(report, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FullAndOnePageFree, StalledStandardError,
+                         ::testing::Values(StalledErrorCase{"Full", 0, false},
+                                           StalledErrorCase{"LongLineIntoOneFreePage", 4040, true}),
+                         [](const ::testing::TestParamInfo<StalledErrorCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 // --- Signals ignored at the start -----------------------------------------------
 

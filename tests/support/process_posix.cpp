@@ -15,10 +15,19 @@
 #include <thread>
 #include <vector>
 
+#include "platform/test_hooks.h"
 #include "tests/support/process.h"
 
 namespace morvenda::testing {
 namespace {
+
+// The tests' process makes no set-up of the program's: the signals that the
+// platform holds back from the start are let in again, for the tests and
+// for the runs they start.
+[[maybe_unused]] const bool SignalsLetIn = [] {
+  platform::ReleaseSignalsAtStart();
+  return true;
+}();
 
 ChildEnd EndOf(int raw) {
   ChildEnd end;

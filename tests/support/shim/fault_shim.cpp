@@ -7,6 +7,8 @@
 //   MORVENDA_SHIM_RAISE_IN_INIT=signal  raises it while the first static
 //       object of the C++ runtime's guarded initialisation is being built
 //       (reached only where the runtime is a shared library);
+//   MORVENDA_SHIM_RAISE_AT_SET_UP=signal  raises it at the program's first
+//       sigaction, the set-up of its handlers, before any is installed;
 //   MORVENDA_SHIM_FAIL_CLOSE=name  a close of the file `name` closes it and
 //       reports EIO, as a network file system or a quota does;
 //   MORVENDA_SHIM_FAIL_FSTAT=name  an fstat of the file `name` reports EIO,
@@ -19,11 +21,20 @@
 //   MORVENDA_SHIM_MARK_ERROR_WRITES=1  every write to standard error is
 //       followed by a byte 0x01 there, so that a test sees how the report
 //       was cut into writes;
-//   MORVENDA_SHIM_NO_ALLOCATION=1  from the first write to standard error
-//       on (the report of a fatal end), an allocation ends the run at once
-//       with status 99 and a line that says so: where the end runs in a
-//       signal handler, it must not allocate. Not where a sanitizer's
-//       runtime owns the allocator.
+//   MORVENDA_SHIM_SHORT_ERROR_WRITES=n  each write to standard error takes
+//       at most n of its bytes, as a pipe or a terminal with little room
+//       does;
+//   MORVENDA_SHIM_NO_ALLOCATION=1  from the arrival of a signal the program
+//       handles (the shim puts itself before each handler the program
+//       installs), or else the first write to standard error (the report of
+//       a fatal end), an allocation ends the run at once with status 99 and
+//       a line that says so: where the end runs in a signal handler, it must
+//       not allocate, in its flush of the lines neither;
+//   MORVENDA_SHIM_FAIL_ALLOCATION=n  once the first write has returned (the
+//       run's banner is out), the n-th allocation and every later one fail
+//       as they do where the system has no memory left.
+// The allocations are watched only where no sanitizer's runtime owns the
+// allocator.
 // Nothing here takes a lock or allocates: it runs inside signal handlers too.
 
 #include <dlfcn.h>
@@ -48,6 +59,7 @@ using GuardFunction = int (*)(std::int64_t*);
 using FstatFunction = int (*)(int, struct stat*);
 using OpenFunction = int (*)(const char*, int, ...);
 using PollFunction = int (*)(struct pollfd*, nfds_t, int);
+using SigactionFunction = int (*)(int, const struct sigaction*, struct sigaction*);
 
 WriteFunction realWrite = nullptr;
 CloseFunction realClose = nullptr;
@@ -55,11 +67,37 @@ GuardFunction realGuard = nullptr;
 FstatFunction realFstat = nullptr;
 OpenFunction realOpen = nullptr;
 PollFunction realPoll = nullptr;
+SigactionFunction realSigaction = nullptr;
 
 std::atomic<int> writes{0};
 std::atomic<bool> raisedInInit{false};
+std::atomic<bool> raisedAtSetUp{false};
 std::atomic<bool> interruptedOpen{false};
 std::atomic<bool> reportBegun{false};
+std::atomic<bool> runUnderWay{false};
+std::atomic<long> allocationsUnderWay{0};
+
+// The program's own actions of the signals whose arrival the shim notes.
+constexpr int kSignalLimit = 65;
+struct sigaction ProgramActions[kSignalLimit];
+
+void NoteArrival(int signal, siginfo_t* info, void* context) {
+  reportBegun.store(true);
+  const struct sigaction& own = ProgramActions[signal];
+  if ((own.sa_flags & SA_SIGINFO) != 0) {
+    own.sa_sigaction(signal, info, context);
+  } else {
+    own.sa_handler(signal);
+  }
+}
+
+// The first n bytes of `size`, n from MORVENDA_SHIM_SHORT_ERROR_WRITES.
+size_t ShortErrorWrite(size_t size) {
+  const char* most = std::getenv("MORVENDA_SHIM_SHORT_ERROR_WRITES");
+  if (most == nullptr) return size;
+  const size_t limit = static_cast<size_t>(std::strtoul(most, nullptr, 10));
+  return limit > 0 && limit < size ? limit : size;
+}
 
 // The signal planned for the `count`-th write, or 0.
 int SignalAtWrite(int count) {
@@ -107,7 +145,8 @@ bool IsFileNamed(int fd, const char* name) {
 extern "C" ssize_t write(int fd, const void* bytes, size_t size) {
   if (realWrite == nullptr) realWrite = reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "write"));
   if (fd == 2) reportBegun.store(true);
-  const ssize_t put = realWrite(fd, bytes, size);
+  const ssize_t put = realWrite(fd, bytes, fd == 2 ? ShortErrorWrite(size) : size);
+  runUnderWay.store(true);
   if (fd == 2 && std::getenv("MORVENDA_SHIM_MARK_ERROR_WRITES") != nullptr) realWrite(2, "\x01", 1);
   if (fd != 2) {
     const int signal = SignalAtWrite(++writes);
@@ -164,6 +203,36 @@ extern "C" int poll(struct pollfd* descriptors, nfds_t count, int timeout) {
   return realPoll(descriptors, count, timeout);
 }
 
+extern "C" int sigaction(int signal, const struct sigaction* action, struct sigaction* old) {
+  if (realSigaction == nullptr) {
+    realSigaction = reinterpret_cast<SigactionFunction>(dlsym(RTLD_NEXT, "sigaction"));
+  }
+  const char* early = std::getenv("MORVENDA_SHIM_RAISE_AT_SET_UP");
+  if (early != nullptr && !raisedAtSetUp.exchange(true)) raise(std::atoi(early));
+  const bool watched = action != nullptr && signal > 0 && signal < kSignalLimit &&
+                       std::getenv("MORVENDA_SHIM_NO_ALLOCATION") != nullptr &&
+                       ((action->sa_flags & SA_SIGINFO) != 0 ||
+                        (action->sa_handler != SIG_DFL && action->sa_handler != SIG_IGN));
+  struct sigaction before {};
+  int result = 0;
+  if (watched) {
+    ProgramActions[signal] = *action;
+    struct sigaction noted = *action;
+    noted.sa_flags |= SA_SIGINFO;
+    noted.sa_sigaction = NoteArrival;
+    result = realSigaction(signal, &noted, &before);
+  } else {
+    result = realSigaction(signal, action, &before);
+  }
+  // The program sees its own action, not the shim's.
+  if (result == 0 && old != nullptr) {
+    *old = (before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction == NoteArrival
+               ? ProgramActions[signal]
+               : before;
+  }
+  return result;
+}
+
 extern "C" int __cxa_guard_acquire(std::int64_t* guard) {
   if (realGuard == nullptr) {
     realGuard = reinterpret_cast<GuardFunction>(dlsym(RTLD_NEXT, "__cxa_guard_acquire"));
@@ -201,25 +270,38 @@ void RefuseInReport() {
   _exit(99);
 }
 
+// Whether this allocation is one the system refuses.
+bool Refused() {
+  if (!runUnderWay.load()) return false;
+  const char* first = std::getenv("MORVENDA_SHIM_FAIL_ALLOCATION");
+  if (first == nullptr || ++allocationsUnderWay < std::atol(first)) return false;
+  errno = ENOMEM;
+  return true;
+}
+
 }  // namespace
 
 extern "C" void* malloc(size_t size) {
   RefuseInReport();
+  if (Refused()) return nullptr;
   return __libc_malloc(size);
 }
 
 extern "C" void* calloc(size_t count, size_t size) {
   RefuseInReport();
+  if (Refused()) return nullptr;
   return __libc_calloc(count, size);
 }
 
 extern "C" void* realloc(void* block, size_t size) {
   RefuseInReport();
+  if (Refused()) return nullptr;
   return __libc_realloc(block, size);
 }
 
 extern "C" void* aligned_alloc(size_t alignment, size_t size) {
   RefuseInReport();
+  if (Refused()) return nullptr;
   return __libc_memalign(alignment, size);
 }
 #endif

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "entry/input_file.h"
@@ -48,22 +47,12 @@ void WriteExportFile(const ExportFile& exportFile, RunRecords& records) {
   }
 }
 
-// The run's records, zeroed. Where the system has no memory for them the
-// run ends as at any allocation it refuses.
-RunRecordsPointer MakeRecords() {
-  try {
-    return MakeRunRecords();
-  } catch (const std::bad_alloc&) {
-    if (const std::new_handler end = std::get_new_handler()) end();
-    throw;
-  }
-}
-
 }  // namespace
 
 void RunHullGeneration() {
   SetUpFloatingPointAndEvents(FlushOutputForEnd);
-  const RunRecordsPointer owned = MakeRecords();
+  // The run's records, zeroed.
+  const RunRecordsPointer owned = MakeRunRecords();
   RunRecords& records = *owned;
   HullParametersRecord& hull = records.HullParameters;
 

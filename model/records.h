@@ -170,10 +170,18 @@ struct RunRecordsRelease {
 };
 using RunRecordsPointer = std::unique_ptr<RunRecords, RunRecordsRelease>;
 
+// Where the system has no memory for them, the records go as operator new
+// goes: the new handler (the run's end, once it is set up), else the
+// exception, which the runtime may then have no memory left to make.
 inline RunRecordsPointer MakeRunRecords() {
-  void* memory = std::calloc(1, sizeof(RunRecords));
-  if (memory == nullptr) throw std::bad_alloc();
-  return RunRecordsPointer(static_cast<RunRecords*>(memory));
+  for (;;) {
+    if (void* memory = std::calloc(1, sizeof(RunRecords))) {
+      return RunRecordsPointer(static_cast<RunRecords*>(memory));
+    }
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
 }
 
 }  // namespace morvenda

@@ -295,12 +295,15 @@ TEST(OutOfMemory, EndsWithItsLineAndTheWholeLinesMadeBefore) {
   GTEST_SKIP() << "the sanitizer's runtime owns the allocator, whose failures the shim makes";
 #endif
 #endif
-  // At the answer's read, the report's title, the area curve, the script's buffer.
-  for (const int allocation : {1, 17, 20, 23}) {
-    SCOPED_TRACE(allocation);
+  // At the answer's read, the report's title, the area curve, the script's
+  // buffer; and the run's records, before the banner.
+  for (const char* setting :
+       {"MORVENDA_SHIM_FAIL_ALLOCATION=1", "MORVENDA_SHIM_FAIL_ALLOCATION=17",
+        "MORVENDA_SHIM_FAIL_ALLOCATION=20", "MORVENDA_SHIM_FAIL_ALLOCATION=23",
+        "MORVENDA_SHIM_FAIL_LARGE_ALLOCATION=131072"}) {
+    SCOPED_TRACE(setting);
     ScratchDir dir;
-    const FaultRunEnd end = RunExampleWithShim(
-        dir.path(), "MORVENDA_SHIM_FAIL_ALLOCATION=" + std::to_string(allocation));
+    const FaultRunEnd end = RunExampleWithShim(dir.path(), setting);
     EXPECT_FALSE(end.timedOut);
     EXPECT_EQ(end.exitStatus, 41) << end.err;
     EXPECT_EQ(FirstLine(end.err), "morvenda: severe (41): insufficient virtual memory");

@@ -32,7 +32,10 @@
 //       not allocate, in its flush of the lines neither;
 //   MORVENDA_SHIM_FAIL_ALLOCATION=n  once the first write has returned (the
 //       run's banner is out), the n-th allocation and every later one fail
-//       as they do where the system has no memory left.
+//       as they do where the system has no memory left;
+//   MORVENDA_SHIM_FAIL_LARGE_ALLOCATION=bytes  from the start, every
+//       allocation of at least that many bytes fails so (the run's records,
+//       its one large block).
 // The allocations are watched only where no sanitizer's runtime owns the
 // allocator.
 // Nothing here takes a lock or allocates: it runs inside signal handlers too.
@@ -271,7 +274,12 @@ void RefuseInReport() {
 }
 
 // Whether this allocation is one the system refuses.
-bool Refused() {
+bool Refused(size_t size) {
+  if (const char* large = std::getenv("MORVENDA_SHIM_FAIL_LARGE_ALLOCATION");
+      large != nullptr && size >= static_cast<size_t>(std::atol(large))) {
+    errno = ENOMEM;
+    return true;
+  }
   if (!runUnderWay.load()) return false;
   const char* first = std::getenv("MORVENDA_SHIM_FAIL_ALLOCATION");
   if (first == nullptr || ++allocationsUnderWay < std::atol(first)) return false;
@@ -283,25 +291,25 @@ bool Refused() {
 
 extern "C" void* malloc(size_t size) {
   RefuseInReport();
-  if (Refused()) return nullptr;
+  if (Refused(size)) return nullptr;
   return __libc_malloc(size);
 }
 
 extern "C" void* calloc(size_t count, size_t size) {
   RefuseInReport();
-  if (Refused()) return nullptr;
+  if (Refused(count * size)) return nullptr;
   return __libc_calloc(count, size);
 }
 
 extern "C" void* realloc(void* block, size_t size) {
   RefuseInReport();
-  if (Refused()) return nullptr;
+  if (Refused(size)) return nullptr;
   return __libc_realloc(block, size);
 }
 
 extern "C" void* aligned_alloc(size_t alignment, size_t size) {
   RefuseInReport();
-  if (Refused()) return nullptr;
+  if (Refused(size)) return nullptr;
   return __libc_memalign(alignment, size);
 }
 #endif

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cfenv>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/end_of_run.h"
@@ -197,7 +198,7 @@ std::atomic<std::int64_t> EndWriteFile{-1};
 std::atomic<std::int64_t> GivenUpOutput{-1};
 std::atomic<std::int64_t> SecondEventAt{0};
 std::atomic<bool> TimeUp{false};
-constexpr std::int64_t kTakesNothingNs = 100'000'000;
+constexpr std::int64_t kTakesNothingNs = 250'000'000;
 
 bool OnRunThread() { return GetCurrentThreadId() == MainThreadId; }
 
@@ -447,6 +448,9 @@ struct Module {
   std::uintptr_t end;
   std::uintptr_t linkedStart;  // the PE header's ImageBase, as the file has it
   char name[MAX_PATH];
+  // The name's own characters where the ANSI code page lacks some of them.
+  bool renamed;
+  wchar_t ownName[MAX_PATH];
 };
 constexpr int kMostModules = 64;
 Module Modules[kMostModules];
@@ -495,6 +499,8 @@ void FindModules() {
     module.start = reinterpret_cast<std::uintptr_t>(info.lpBaseOfDll);
     module.end = module.start + info.SizeOfImage;
     module.linkedStart = LinkedStart(found[i], file);
+    module.renamed = Wide(module.name) != file;
+    if (module.renamed) std::wcscpy(module.ownName, file);
     ++ModuleCount;
   }
 }
@@ -510,6 +516,77 @@ const Module* ModuleAround(std::uintptr_t address) {
     if (address >= Modules[i].start && address < Modules[i].end) return &Modules[i];
   }
   return nullptr;
+}
+
+// The current folder where the ANSI code page lacks some of its characters
+// (the narrow calls give Omega for a folder Ωmega): its narrow bytes and its
+// own characters, kept when a path is made in the run's course for an end
+// that may make nothing. The run writes the slot not shown.
+struct RenamedFolder {
+  char narrow[MAX_PATH];
+  wchar_t own[MAX_PATH];
+};
+RenamedFolder Folders[2];
+std::atomic<int> FolderShown{-1};
+
+void KeepFolder(std::string_view narrow) {
+  wchar_t own[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH, own);
+  if (length == 0 || length >= MAX_PATH || Wide(std::string(narrow)) == own) {
+    FolderShown.store(-1);
+    return;
+  }
+  const int shown = FolderShown.load();
+  if (shown >= 0 && narrow == Folders[shown].narrow && std::wcscmp(own, Folders[shown].own) == 0) {
+    return;
+  }
+  RenamedFolder& slot = Folders[shown == 0 ? 1 : 0];
+  std::memcpy(slot.narrow, narrow.data(), narrow.size());
+  slot.narrow[narrow.size()] = '\0';
+  std::wcscpy(slot.own, own);
+  FolderShown.store(shown == 0 ? 1 : 0);
+}
+
+// Bytes of the ANSI code page as characters, appended at `at`; false where
+// they do not fit.
+bool AppendCharacters(std::string_view bytes, wchar_t* characters, int room, int& at) {
+  if (bytes.empty()) return true;
+  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                         characters + at, room - at);
+  at += length;
+  return length > 0;
+}
+
+// What a console shows of a report line: its bytes in the ANSI code page,
+// the paths and module names in it as the system names them, where the
+// code page lacks some of their characters. The count, 0 where it does not
+// fit. Allocates nothing and asks the system nothing.
+int ConsoleCharacters(std::string_view line, wchar_t* characters, int room) {
+  std::string_view narrow;
+  const wchar_t* own = nullptr;
+  std::size_t at = std::string_view::npos;
+  const int shown = FolderShown.load();
+  if (shown >= 0) {
+    narrow = Folders[shown].narrow;
+    own = Folders[shown].own;
+    at = line.find(narrow);
+  }
+  for (int i = 0; i < ModuleCount && at == std::string_view::npos; ++i) {
+    if (!Modules[i].renamed) continue;
+    narrow = Modules[i].name;
+    own = Modules[i].ownName;
+    at = line.find(narrow);
+  }
+  int count = 0;
+  if (at == std::string_view::npos) {
+    return AppendCharacters(line, characters, room, count) ? count : 0;
+  }
+  if (!AppendCharacters(line.substr(0, at), characters, room, count)) return 0;
+  const int ownLength = static_cast<int>(std::wcslen(own));
+  if (ownLength > room - count) return 0;
+  std::wmemcpy(characters + count, own, static_cast<std::size_t>(ownLength));
+  count += ownLength;
+  return AppendCharacters(line.substr(at + narrow.size()), characters, room, count) ? count : 0;
 }
 
 // The frame at `rip`: the instruction a fault or the stop interrupted
@@ -573,6 +650,7 @@ std::string FullPath(std::string_view name) {
   const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
   if (length == 0 || length >= sizeof folder) return std::string(name);
   std::string path(folder, length);
+  KeepFolder(path);
   if (path.back() != '\\') path += '\\';
   path += name;
   return path;
@@ -712,18 +790,25 @@ void WriteReportLine(std::string_view line) {
     // calls of the system give them. As characters, they show as Explorer
     // names them.
     wchar_t wide[8192];
-    const int length = MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()),
-                                           wide, static_cast<int>(std::size(wide)));
+    const int length = ConsoleCharacters(line, wide, static_cast<int>(std::size(wide)));
     if (length > 0) {
-      // Tried once: a part that went out is not written again. Past the
-      // deadline, or where the console took nothing after a second event,
-      // the console is not waited for any more.
-      DWORD written = 0;
-      if (!TimeUp.load() && GivenUpOutput.load() != StandardError()) {
+      // What the console took is not written again; a write that took
+      // nothing (broken off where the console handles a control-C) is
+      // tried again. Past the deadline, or where the console took nothing
+      // for a while after a second event, it is not waited for any more.
+      int done = 0;
+      while (done < length && !TimeUp.load() && GivenUpOutput.load() != StandardError()) {
+        DWORD written = 0;
         EndWriteFile.store(StandardError());
         EndWriteSince.store(end_of_run::MonotonicNs() | 1);
-        WriteConsoleW(handle, wide, static_cast<DWORD>(length), &written, nullptr);
+        const bool took = WriteConsoleW(handle, wide + done, static_cast<DWORD>(length - done),
+                                        &written, nullptr);
         EndWriteSince.store(0);
+        done += static_cast<int>(written);
+        if (written == 0) {
+          if (took) break;
+          Sleep(1);
+        }
       }
       return;
     }
@@ -893,7 +978,17 @@ void DeliverOutsideEvent(OutsideEvent event) {
   }
 }
 
-void DeliverOutsideEventHere(OutsideEvent event) { OnConsoleControl(ControlType(event)); }
+bool DeliverOutsideEventHere(OutsideEvent event) {
+  return OnConsoleControl(ControlType(event)) != FALSE;
+}
+
+std::size_t ConsoleCharactersOf(std::string_view line, wchar_t* characters, std::size_t room) {
+  return static_cast<std::size_t>(ConsoleCharacters(line, characters, static_cast<int>(room)));
+}
+
+std::uintptr_t LinkedStartOf(const void* module, const wchar_t* file) {
+  return LinkedStart(static_cast<HMODULE>(const_cast<void*>(module)), file);
+}
 
 void WalkStack(std::uintptr_t caller, void (*visit)(const StackFrame& frame)) {
   CONTEXT context;

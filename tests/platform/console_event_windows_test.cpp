@@ -7,6 +7,7 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <gtest/gtest.h>
+#include <io.h>
 #include <malloc.h>
 
 #include <atomic>
@@ -140,6 +141,17 @@ void SecondEventDuringTheEnd() {
                       SecondEvent == platform::OutsideEvent::kTermination;
   if (returned && (answer == 0 || closes)) {
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  }
+  // An output that takes bytes is still written to (a pipe with room).
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  CreatePipe(&readEnd, &writeEnd, nullptr, 0);
+  const int pipe = _open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), 0);
+  if (platform::WriteBytes(pipe, "taken\n", 6, true) != 6) {
+    const char line[] = "a pipe with room given up after the second event\n";
+    DWORD put = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, sizeof line - 1, &put, nullptr);
+    TerminateProcess(GetCurrentProcess(), 72);
   }
   FlushOutputForEnd();
 }

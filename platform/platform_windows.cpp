@@ -551,6 +551,7 @@ void KeepFolder(std::string_view narrow) {
 // they do not fit.
 bool AppendCharacters(std::string_view bytes, wchar_t* characters, int room, int& at) {
   if (bytes.empty()) return true;
+  if (at >= room) return false;
   const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
                                          characters + at, room - at);
   at += length;

@@ -176,6 +176,52 @@ TEST(ConsoleEventDeathTest, ASecondEventLeavesTheFirstEndItsReportAndStatus) {
   }
 }
 
+// The flush of the first end: it waits for a pipe that takes nothing (full,
+// and nobody reads it) when a second control-C comes; that wait ends well
+// before the deadline of a second, and the report still goes out.
+DWORD WINAPI SecondControlC(void*) {
+  Sleep(100);
+  platform::DeliverOutsideEventHere(platform::OutsideEvent::kControlC);
+  return 0;
+}
+
+void FullPipeGivenUpAtASecondEvent() {
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  CreatePipe(&readEnd, &writeEnd, nullptr, 4096);
+  DWORD mode = PIPE_NOWAIT;
+  SetNamedPipeHandleState(writeEnd, &mode, nullptr, nullptr);
+  const char bytes[512] = {};
+  for (DWORD size = sizeof bytes, put = 0; size > 0; size = put == 0 ? size / 2 : size) {
+    if (!WriteFile(writeEnd, bytes, size, &put, nullptr)) break;
+  }
+  mode = PIPE_WAIT;
+  SetNamedPipeHandleState(writeEnd, &mode, nullptr, nullptr);
+  const int pipe = _open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), 0);
+  CloseHandle(CreateThread(nullptr, 0, SecondControlC, nullptr, 0, nullptr));
+  const ULONGLONG start = GetTickCount64();
+  const long put = platform::WriteBytes(pipe, "x\n", 2, true);
+  const ULONGLONG took = GetTickCount64() - start;
+  if (put != platform::kWriteGivenUp || took > 700) {
+    char line[120];
+    const int length = std::snprintf(line, sizeof line, "the full pipe gave %ld after %llu ms\n",
+                                     put, static_cast<unsigned long long>(took));
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
+    TerminateProcess(GetCurrentProcess(), 72);
+  }
+  FlushOutputForEnd();
+}
+
+TEST(ConsoleEventDeathTest, ASecondEventGivesUpAnOutputThatTakesNothing) {
+  EXPECT_EXIT(
+      {
+        SetUpFloatingPointAndEvents(FullPipeGivenUpAtASecondEvent);
+        platform::DeliverOutsideEvent(platform::OutsideEvent::kControlC);
+      },
+      ::testing::ExitedWithCode(200), IsWholeReport());
+}
+
 // --- Where the trace starts ------------------------------------------------
 
 std::atomic<long> Turns{0};

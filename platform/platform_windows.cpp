@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cfenv>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/end_of_run.h"
@@ -27,17 +28,33 @@
 namespace morvenda::platform {
 namespace {
 
+// The console's handles as the run's course last found them: the runtime's
+// lookup of a stream the console has closed sets errno, and the runtime
+// makes a thread's errno on the heap, which an end on a thread of its own
+// may not wait for.
+std::atomic<HANDLE> ConsoleHandles[3] = {};
+
+// A run's file is open whenever it is written, the end's flush included;
+// a console stream is looked up only in the run's course.
+HANDLE Handle(FileHandle file) {
+  if (file < 0 || file > 2) return reinterpret_cast<HANDLE>(_get_osfhandle(static_cast<int>(file)));
+  std::atomic<HANDLE>& console = ConsoleHandles[file];
+  if (end_of_run::Current() == end_of_run::Stage::kNone) {
+    console.store(reinterpret_cast<HANDLE>(_get_osfhandle(static_cast<int>(file))));
+  }
+  return console.load();
+}
+
 // The console streams in binary mode before anything is written: the
 // layer writes its own CR LF, and a read takes the bytes as they come.
 const bool ConsoleInBinaryMode = [] {
-  // Fails only for a stream the console has closed, which takes no bytes.
-  for (int fd = 0; fd <= 2; ++fd) _setmode(fd, _O_BINARY);
+  for (int fd = 0; fd <= 2; ++fd) {
+    // Fails only for a stream the console has closed, which takes no bytes.
+    _setmode(fd, _O_BINARY);
+    Handle(fd);
+  }
   return true;
 }();
-
-HANDLE Handle(FileHandle file) {
-  return reinterpret_cast<HANDLE>(_get_osfhandle(static_cast<int>(file)));
-}
 
 // --- Names -------------------------------------------------------------------
 
@@ -149,8 +166,10 @@ constexpr unsigned kZeroModes = 0x8000u | 0x0040u;
 DWORD MainThreadId = 0;
 HANDLE MainThread = nullptr;
 // The registers a stack trace starts from: a fault's, or the stopped run's;
-// none for a trace of the calling thread.
-const CONTEXT* TraceStart = nullptr;
+// none for a trace of the calling thread. Only the thread that begins the
+// end sets it; a trap notes its registers first, for the end it may begin.
+std::atomic<const CONTEXT*> TraceStart{nullptr};
+std::atomic<const CONTEXT*> TrapRegisters{nullptr};
 CONTEXT StoppedRun;
 
 // Beside the end's shared state: the run's own thread counts its output
@@ -167,7 +186,27 @@ std::atomic<DWORD> EndThreadId{0};
 std::atomic<HANDLE> EndThread{nullptr};
 UINT EndExitCode = 0;
 
+// The writes that may wait for an output: the run's, and the end's (on
+// MonotonicNs since their start, 0 while none is in flight), with the file
+// of the end's (2 for a line to the console). A second event asks the watch
+// to break off a write that has taken nothing for kTakesNothingNs, and that
+// output is given up; every other output is still written. Past the deadline
+// (TimeUp) no pipe or console is waited for any more.
+std::atomic<std::int64_t> RunWriteSince{0};
+std::atomic<std::int64_t> EndWriteSince{0};
+std::atomic<std::int64_t> EndWriteFile{-1};
+std::atomic<std::int64_t> GivenUpOutput{-1};
+std::atomic<std::int64_t> SecondEventAt{0};
+std::atomic<bool> TimeUp{false};
+constexpr std::int64_t kTakesNothingNs = 250'000'000;
+
 bool OnRunThread() { return GetCurrentThreadId() == MainThreadId; }
+
+// The end under way on the calling thread.
+bool EndHere() {
+  return end_of_run::Current() != end_of_run::Stage::kNone &&
+         GetCurrentThreadId() == EndThreadId.load();
+}
 
 // An end under way on another thread than the caller's.
 bool EndElsewhere() {
@@ -189,6 +228,27 @@ void CancelTheEndsWait() {
   for (;;) Sleep(INFINITE);
 }
 
+// A write that has been in flight since `since` (0: none) and has taken
+// nothing for kTakesNothingNs since then and since the second event.
+bool TakesNothing(std::int64_t since, std::int64_t now) {
+  const std::int64_t second = SecondEventAt.load();
+  if (since == 0 || second == 0) return false;
+  return now - (since > second ? since : second) >= kTakesNothingNs;
+}
+
+// After a second event: the end's write, or the run's that the end waits
+// for, broken off where its output takes nothing.
+void BreakOffWritesThatTakeNothing() {
+  const std::int64_t now = end_of_run::MonotonicNs();
+  if (TakesNothing(EndWriteSince.load(), now)) {
+    GivenUpOutput.store(EndWriteFile.load());
+    CancelTheEndsWait();
+  }
+  if (TakesNothing(RunWriteSince.load(), now) && MainThread != nullptr) {
+    CancelSynchronousIo(MainThread);
+  }
+}
+
 // The watch of the end, started with the run and waiting for an end to
 // begin: past the end's deadline, what still waits for a pipe or a console
 // is given up, and an end that cannot finish is ended with its own status.
@@ -199,8 +259,13 @@ HANDLE EndBegun = nullptr;  // none where no watch runs
 
 DWORD WINAPI WatchTheEnd(void*) {
   WaitForSingleObject(EndBegun, INFINITE);
-  const std::int64_t left = end_of_run::Deadline() - end_of_run::MonotonicNs();
-  if (left > 0) Sleep(static_cast<DWORD>(left / 1000000));
+  for (;;) {
+    const std::int64_t left = end_of_run::Deadline() - end_of_run::MonotonicNs();
+    if (left <= 0) break;
+    BreakOffWritesThatTakeNothing();
+    Sleep(left > 10'000'000 ? 10 : static_cast<DWORD>(left / 1'000'000) + 1);
+  }
+  TimeUp.store(true);
   end_of_run::GiveUp();
   for (int i = 0; i < 20; ++i) {
     CancelTheEndsWait();
@@ -267,7 +332,7 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
   }
   const FatalEvents& events = end_of_run::Events();
   if (events.floatingPointFault == nullptr) return EXCEPTION_CONTINUE_SEARCH;
-  TraceStart = exception->ContextRecord;
+  TrapRegisters.store(exception->ContextRecord);
   events.floatingPointFault(FaultNumber(code, exception->ContextRecord->MxCsr), 0);
   return EXCEPTION_CONTINUE_SEARCH;
 }
@@ -298,6 +363,15 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
     end_of_run::Events().consoleEvent(event);
   } else {
     end_of_run::Events().termination(0);
+  }
+  // Back here only for an event that came while an end was under way. After
+  // a close, a logoff or a shutdown the system ends the process as soon as
+  // this returns, before the end has written its lines and given its
+  // status: this waits for the end, which has its deadline, and returns
+  // only well past it.
+  if (type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT) {
+    const std::int64_t left = end_of_run::Deadline() - end_of_run::MonotonicNs();
+    Sleep(static_cast<DWORD>((left > 0 ? left / 1'000'000 : 0) + 3000));
   }
   return TRUE;
 }
@@ -374,6 +448,9 @@ struct Module {
   std::uintptr_t end;
   std::uintptr_t linkedStart;  // the PE header's ImageBase, as the file has it
   char name[MAX_PATH];
+  // The name's own characters where the ANSI code page lacks some of them.
+  bool renamed;
+  wchar_t ownName[MAX_PATH];
 };
 constexpr int kMostModules = 64;
 Module Modules[kMostModules];
@@ -422,6 +499,8 @@ void FindModules() {
     module.start = reinterpret_cast<std::uintptr_t>(info.lpBaseOfDll);
     module.end = module.start + info.SizeOfImage;
     module.linkedStart = LinkedStart(found[i], file);
+    module.renamed = Wide(module.name) != file;
+    if (module.renamed) std::wcscpy(module.ownName, file);
     ++ModuleCount;
   }
 }
@@ -437,6 +516,78 @@ const Module* ModuleAround(std::uintptr_t address) {
     if (address >= Modules[i].start && address < Modules[i].end) return &Modules[i];
   }
   return nullptr;
+}
+
+// The current folder where the ANSI code page lacks some of its characters
+// (the narrow calls give Omega for a folder Ωmega): its narrow bytes and its
+// own characters, kept when a path is made in the run's course for an end
+// that may make nothing. The run writes the slot not shown.
+struct RenamedFolder {
+  char narrow[MAX_PATH];
+  wchar_t own[MAX_PATH];
+};
+RenamedFolder Folders[2];
+std::atomic<int> FolderShown{-1};
+
+void KeepFolder(std::string_view narrow) {
+  wchar_t own[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH, own);
+  if (length == 0 || length >= MAX_PATH || Wide(std::string(narrow)) == own) {
+    FolderShown.store(-1);
+    return;
+  }
+  const int shown = FolderShown.load();
+  if (shown >= 0 && narrow == Folders[shown].narrow && std::wcscmp(own, Folders[shown].own) == 0) {
+    return;
+  }
+  RenamedFolder& slot = Folders[shown == 0 ? 1 : 0];
+  std::memcpy(slot.narrow, narrow.data(), narrow.size());
+  slot.narrow[narrow.size()] = '\0';
+  std::wcscpy(slot.own, own);
+  FolderShown.store(shown == 0 ? 1 : 0);
+}
+
+// Bytes of the ANSI code page as characters, appended at `at`; false where
+// they do not fit.
+bool AppendCharacters(std::string_view bytes, wchar_t* characters, int room, int& at) {
+  if (bytes.empty()) return true;
+  if (at >= room) return false;
+  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                         characters + at, room - at);
+  at += length;
+  return length > 0;
+}
+
+// What a console shows of a report line: its bytes in the ANSI code page,
+// the paths and module names in it as the system names them, where the
+// code page lacks some of their characters. The count, 0 where it does not
+// fit. Allocates nothing and asks the system nothing.
+int ConsoleCharacters(std::string_view line, wchar_t* characters, int room) {
+  std::string_view narrow;
+  const wchar_t* own = nullptr;
+  std::size_t at = std::string_view::npos;
+  const int shown = FolderShown.load();
+  if (shown >= 0) {
+    narrow = Folders[shown].narrow;
+    own = Folders[shown].own;
+    at = line.find(narrow);
+  }
+  for (int i = 0; i < ModuleCount && at == std::string_view::npos; ++i) {
+    if (!Modules[i].renamed) continue;
+    narrow = Modules[i].name;
+    own = Modules[i].ownName;
+    at = line.find(narrow);
+  }
+  int count = 0;
+  if (at == std::string_view::npos) {
+    return AppendCharacters(line, characters, room, count) ? count : 0;
+  }
+  if (!AppendCharacters(line.substr(0, at), characters, room, count)) return 0;
+  const int ownLength = static_cast<int>(std::wcslen(own));
+  if (ownLength > room - count) return 0;
+  std::wmemcpy(characters + count, own, static_cast<std::size_t>(ownLength));
+  count += ownLength;
+  return AppendCharacters(line.substr(at + narrow.size()), characters, room, count) ? count : 0;
 }
 
 // The frame at `rip`: the instruction a fault or the stop interrupted
@@ -500,6 +651,7 @@ std::string FullPath(std::string_view name) {
   const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
   if (length == 0 || length >= sizeof folder) return std::string(name);
   std::string path(folder, length);
+  KeepFolder(path);
   if (path.back() != '\\') path += '\\';
   path += name;
   return path;
@@ -570,9 +722,16 @@ ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size) {
   DWORD mode = 0;
   if (GetConsoleMode(handle, &mode)) {
     // A console read that control-C breaks off comes back empty while the
-    // control handler starts on a thread of its own: time for it to end
-    // the run before this counts as the end of the input.
-    Sleep(500);
+    // control handler starts on a thread of its own: time for it to begin
+    // the end before this counts as the end of the input, and once it has,
+    // the end's own time (its watch ends the process by its deadline).
+    const std::int64_t until = end_of_run::MonotonicNs() + 500'000'000;
+    while (end_of_run::Current() == end_of_run::Stage::kNone && end_of_run::MonotonicNs() < until) {
+      Sleep(1);
+    }
+    if (EndElsewhere()) {
+      for (;;) Sleep(INFINITE);
+    }
   }
   if (read || failure == ERROR_BROKEN_PIPE || failure == ERROR_HANDLE_EOF ||
       failure == ERROR_OPERATION_ABORTED) {
@@ -587,24 +746,32 @@ ReadResult ReadBytes(FileHandle file, char* bytes, std::size_t size) {
 long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool) {
   const HANDLE handle = Handle(file);
   if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return -1;
+  const auto id = static_cast<std::int64_t>(file);
   const bool ending = end_of_run::Current() != end_of_run::Stage::kNone;
+  // The run's own course, an end under way elsewhere or not (the end may
+  // begin at any instruction of it).
+  const bool runs = OnRunThread() && !EndHere();
   if (ending) {
     // The write the stopped run had in flight is not known to have gone
-    // out or not: that file is given up rather than written twice. Past
-    // the deadline a pipe or a console is not waited for any more.
-    if (static_cast<std::int64_t>(file) == InFlight.load()) return kWriteGivenUp;
-    if (end_of_run::Current() == end_of_run::Stage::kGivingUp &&
-        GetFileType(handle) != FILE_TYPE_DISK) {
-      return kWriteGivenUp;
-    }
-  } else if (OnRunThread()) {
-    InFlight.store(static_cast<std::int64_t>(file));
+    // out or not: that file is given up rather than written twice; so is an
+    // output that took nothing after a second event. Past the deadline a
+    // pipe or a console is not waited for any more.
+    if (!runs && (id == InFlight.load() || id == GivenUpOutput.load())) return kWriteGivenUp;
+    if (TimeUp.load() && GetFileType(handle) != FILE_TYPE_DISK) return kWriteGivenUp;
   }
+  // Until its output section is left, a write of the run is in flight: it
+  // may have gone out before its count was kept.
+  const bool ends = !runs && EndHere();
+  if (runs) InFlight.store(id);
+  if (ends) EndWriteFile.store(id);
+  std::atomic<std::int64_t>* since = runs ? &RunWriteSince : ends ? &EndWriteSince : nullptr;
+  if (since != nullptr) since->store(end_of_run::MonotonicNs() | 1);
   const DWORD wanted = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
   DWORD put = 0;
   const bool written = WriteFile(handle, bytes, wanted, &put, nullptr);
   const DWORD failure = written ? 0 : GetLastError();
-  if (!ending && OnRunThread()) InFlight.store(-1);
+  if (since != nullptr) since->store(0);
+  if (runs && Writing.load() == 0) InFlight.store(-1);
   if (!written && failure == ERROR_OPERATION_ABORTED &&
       end_of_run::Current() != end_of_run::Stage::kNone) {
     return kWriteGivenUp;
@@ -624,13 +791,25 @@ void WriteReportLine(std::string_view line) {
     // calls of the system give them. As characters, they show as Explorer
     // names them.
     wchar_t wide[8192];
-    const int length = MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()),
-                                           wide, static_cast<int>(std::size(wide)));
+    const int length = ConsoleCharacters(line, wide, static_cast<int>(std::size(wide)));
     if (length > 0) {
-      // Tried once: a part that went out is not written again.
-      DWORD written = 0;
-      if (end_of_run::Current() != end_of_run::Stage::kGivingUp) {
-        WriteConsoleW(handle, wide, static_cast<DWORD>(length), &written, nullptr);
+      // What the console took is not written again; a write that took
+      // nothing (broken off where the console handles a control-C) is
+      // tried again. Past the deadline, or where the console took nothing
+      // for a while after a second event, it is not waited for any more.
+      int done = 0;
+      while (done < length && !TimeUp.load() && GivenUpOutput.load() != StandardError()) {
+        DWORD written = 0;
+        EndWriteFile.store(StandardError());
+        EndWriteSince.store(end_of_run::MonotonicNs() | 1);
+        const bool took = WriteConsoleW(handle, wide + done, static_cast<DWORD>(length - done),
+                                        &written, nullptr);
+        EndWriteSince.store(0);
+        done += static_cast<int>(written);
+        if (written == 0) {
+          if (took) break;
+          Sleep(1);
+        }
       }
       return;
     }
@@ -645,13 +824,18 @@ OutputSection::OutputSection() {
 }
 
 OutputSection::~OutputSection() {
-  if (OnRunThread()) Writing.fetch_sub(1);
+  if (!OnRunThread()) return;
+  // Its write and count are done: no write of the run is in flight now.
+  if (Writing.load() == 1) InFlight.store(-1);
+  Writing.fetch_sub(1);
 }
 
 bool BeginEnd(int status) {
   if (!end_of_run::Begin()) {
-    // A second event: the first end stops waiting.
-    CancelTheEndsWait();
+    // A second event: the first end stops waiting for an output that takes
+    // nothing (its watch breaks that write off), and writes on to the rest.
+    std::int64_t none = 0;
+    SecondEventAt.compare_exchange_strong(none, end_of_run::MonotonicNs() | 1);
     return false;
   }
   EndThreadId.store(GetCurrentThreadId());
@@ -660,8 +844,13 @@ bool BeginEnd(int status) {
   EndThread.store(OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId()));
   EndExitCode = status >= 0 ? static_cast<UINT>(status) : static_cast<UINT>(STATUS_CONTROL_C_EXIT);
   // The watch counts from here, before the run is stopped.
-  if (EndBegun == nullptr || !SetEvent(EndBegun)) end_of_run::GiveUp();
-  if (!OnRunThread()) {
+  if (EndBegun == nullptr || !SetEvent(EndBegun)) {
+    TimeUp.store(true);
+    end_of_run::GiveUp();
+  }
+  if (OnRunThread()) {
+    TraceStart.store(TrapRegisters.load());
+  } else {
     // The run's write in flight goes out and is counted before the run is
     // stopped; one that does not come back in time is broken off. A run
     // that cannot be stopped (no handle of its thread) stops at its next
@@ -671,7 +860,7 @@ bool BeginEnd(int status) {
     for (int i = 0; i < 100 && Writing.load() != 0; ++i) Sleep(1);
     if (MainThread != nullptr && SuspendThread(MainThread) != static_cast<DWORD>(-1)) {
       StoppedRun.ContextFlags = CONTEXT_FULL;
-      if (GetThreadContext(MainThread, &StoppedRun)) TraceStart = &StoppedRun;
+      if (GetThreadContext(MainThread, &StoppedRun)) TraceStart.store(&StoppedRun);
     }
   }
   return true;
@@ -704,6 +893,7 @@ void CutBack(FileHandle file, std::size_t bytes) {
 
 void SetFloatingPointModesAndHandlers(const FatalEvents& events) {
   end_of_run::KeepEvents(events);
+  for (FileHandle fd = 0; fd <= 2; ++fd) Handle(fd);
   MainThreadId = GetCurrentThreadId();
   if (MainThread == nullptr) {
     MainThread = OpenThread(
@@ -789,14 +979,25 @@ void DeliverOutsideEvent(OutsideEvent event) {
   }
 }
 
-void DeliverOutsideEventHere(OutsideEvent event) { OnConsoleControl(ControlType(event)); }
+bool DeliverOutsideEventHere(OutsideEvent event) {
+  return OnConsoleControl(ControlType(event)) != FALSE;
+}
+
+std::size_t ConsoleCharactersOf(std::string_view line, wchar_t* characters, std::size_t room) {
+  return static_cast<std::size_t>(ConsoleCharacters(line, characters, static_cast<int>(room)));
+}
+
+std::uintptr_t LinkedStartOf(const void* module, const wchar_t* file) {
+  return LinkedStart(static_cast<HMODULE>(const_cast<void*>(module)), file);
+}
 
 void WalkStack(std::uintptr_t caller, void (*visit)(const StackFrame& frame)) {
   CONTEXT context;
-  const bool stopped = caller == 0 && TraceStart != nullptr;
+  const CONTEXT* start = TraceStart.load();
+  const bool stopped = caller == 0 && start != nullptr;
   if (stopped) {
     // The registers of the fault, or of the run the console event stopped.
-    context = *TraceStart;
+    context = *start;
   } else {
     // The calling thread, from the frame that `caller` returns into where
     // it is met, else from the innermost.

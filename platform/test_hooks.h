@@ -5,6 +5,10 @@
 // program holds back from its start until its set-up let in. None may be
 // called from a signal handler or a console-event thread.
 
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
 namespace morvenda::platform {
 
 // Turns the traps off, for tests of the flags where the processor can trap.
@@ -26,8 +30,19 @@ void ReleaseSignalsAtStart();
 #ifdef _WIN32
 // The console control event on the calling thread, as the system's own
 // thread of an event calls the handler: for a test whose thread was made
-// before the run took a lock that a new thread would wait for.
-void DeliverOutsideEventHere(OutsideEvent event);
+// before the run took a lock that a new thread would wait for. The
+// handler's answer: true where the system then does nothing more of its
+// own (it ends the process after a close, a logoff or a shutdown, and its
+// default handler ends it after false).
+bool DeliverOutsideEventHere(OutsideEvent event);
+
+// The characters WriteReportLine gives a console for `line`, at most
+// `room` of them: their count, 0 where they do not fit.
+std::size_t ConsoleCharactersOf(std::string_view line, wchar_t* characters, std::size_t room);
+
+// The address the file of a mapped module was linked for, as the trace
+// takes it at the start, read from `file`.
+std::uintptr_t LinkedStartOf(const void* module, const wchar_t* file);
 #endif
 
 }  // namespace morvenda::platform

@@ -2,7 +2,8 @@
 # Runs a Windows console program under Wine, without a display, with the
 # Wine prefix given (created on first use; a lock keeps parallel first runs
 # from creating it twice). Standard input, output and the exit status pass
-# through unchanged, standard error when the program has ended. The cross
+# through unchanged, standard error when the program has ended; a test of
+# GoogleTest run alone fails where it did not say that it passed. The cross
 # build's CMAKE_CROSSCOMPILING_EMULATOR.
 # Usage: tools/wine_run.sh --prefix <folder> <program.exe> [arguments...]
 set -euo pipefail
@@ -38,8 +39,33 @@ wineserver -p10 < /dev/null > /dev/null 2>&1 || true
 # after it ends, and a reader of it (ctest) waits for them. So the program's
 # standard error goes to a file, passed on when it ends.
 errors=$(mktemp "${TMPDIR:-/tmp}/wine-run-stderr.XXXXXX")
-trap 'rm -f "$errors"' EXIT
+output=$(mktemp "${TMPDIR:-/tmp}/wine-run-stdout.XXXXXX")
+trap 'rm -f "$errors" "$output"' EXIT
+# One test of GoogleTest (ctest runs each with its own name as the filter)
+# passes only where GoogleTest says so: a process that something ends with
+# status 0 before the test is over has not passed it.
+test_name=
+for argument in "$@"; do
+  case $argument in
+    --gtest_filter=*) test_name=${argument#--gtest_filter=} ;;
+  esac
+done
+case $test_name in
+  *[*?:]*) test_name= ;;
+esac
 status=0
-wine "$@" 2> "$errors" || status=$?
+if [ -n "$test_name" ]; then
+  set +e
+  wine "$@" 2> "$errors" | tee "$output"
+  status=${PIPESTATUS[0]}
+  set -e
+else
+  wine "$@" 2> "$errors" || status=$?
+fi
 cat "$errors" >&2
+if [ -n "$test_name" ] && [ "$status" -eq 0 ] &&
+  ! grep -qF -e "[       OK ] $test_name (" -e "[  SKIPPED ] $test_name (" "$output"; then
+  echo "$0: $test_name ended with status 0 without GoogleTest's line that it passed" >&2
+  status=1
+fi
 exit $status

@@ -24,6 +24,9 @@ struct ChildStreams {
   bool outputUnread = false;
   std::string error = ".console-err";
   int stackKiB = 0;
+  // Standard error a pipe that is full when the child starts and that
+  // nobody reads while it runs, instead of the file (Windows).
+  bool errorFull = false;
 };
 
 // How a child ended.
@@ -57,6 +60,9 @@ class ChildProcess {
   // Windows the console event to its process group. False, with the reason
   // in `why`, where the system running the tests cannot deliver it.
   bool SendControlBreak(std::string& why);
+  // Writes `bytes` to an input that stays open, as a user types them;
+  // false where it could not (Windows).
+  bool TypeInput(const std::string& bytes);
 
  private:
   // One attempt to start it (a part per system): started_ when it has
@@ -71,6 +77,7 @@ class ChildProcess {
   ChildEnd end_;
   long long id_ = -1;         // process id (POSIX) or handle (Windows)
   long long inputPipe_ = -1;  // the write end of an input that stays open
+  long long errorPipe_ = -1;  // the read end of a full standard error (Windows)
 };
 
 // A fresh empty folder below the system's temporary folder.

@@ -45,6 +45,28 @@ void CloseIfOpen(HANDLE handle) {
   if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
 }
 
+// A pipe for the child to write into, filled to the last byte it takes
+// (written without waiting until it takes nothing more), whose read end
+// stays here unread.
+bool FullPipeForChild(HANDLE& childEnd, HANDLE& ownEnd) {
+  if (!PipeForChild(childEnd, ownEnd, false)) return false;
+  DWORD noWait = PIPE_NOWAIT;
+  DWORD wait = PIPE_WAIT;
+  bool filled = SetNamedPipeHandleState(childEnd, &noWait, nullptr, nullptr);
+  const char bytes[512] = {};
+  for (DWORD size = sizeof bytes; filled && size > 0;) {
+    DWORD put = 0;
+    if (!WriteFile(childEnd, bytes, size, &put, nullptr)) filled = false;
+    if (put == 0) size /= 2;
+  }
+  if (!filled || !SetNamedPipeHandleState(childEnd, &wait, nullptr, nullptr)) {
+    CloseIfOpen(childEnd);
+    CloseIfOpen(ownEnd);
+    return false;
+  }
+  return true;
+}
+
 // Files that the tests and GoogleTest open without saying binary or text are
 // binary, as every file of the program is: a captured console keeps its
 // CR LF.
@@ -62,8 +84,14 @@ void ChildProcess::TryStart(const std::filesystem::path& dir, const std::string&
   };
   HANDLE in = INVALID_HANDLE_VALUE;
   HANDLE out = INVALID_HANDLE_VALUE;
-  HANDLE err = OpenForChild((dir / streams.error).string(), true);
-  if (err == INVALID_HANDLE_VALUE) refused("opening the standard error file");
+  HANDLE err = INVALID_HANDLE_VALUE;
+  HANDLE errorPipe = INVALID_HANDLE_VALUE;
+  if (streams.errorFull) {
+    if (!FullPipeForChild(err, errorPipe)) refused("filling the standard error pipe");
+  } else {
+    err = OpenForChild((dir / streams.error).string(), true);
+    if (err == INVALID_HANDLE_VALUE) refused("opening the standard error file");
+  }
   HANDLE inputPipe = INVALID_HANDLE_VALUE;
   HANDLE outputPipe = INVALID_HANDLE_VALUE;
   if (streams.inputStaysOpen) {
@@ -103,6 +131,8 @@ void ChildProcess::TryStart(const std::filesystem::path& dir, const std::string&
       id_ = reinterpret_cast<intptr_t>(process.hProcess);
       inputPipe_ = reinterpret_cast<intptr_t>(inputPipe);
       inputPipe = INVALID_HANDLE_VALUE;
+      errorPipe_ = reinterpret_cast<intptr_t>(errorPipe);
+      errorPipe = INVALID_HANDLE_VALUE;
     } else {
       refused("CreateProcess");
     }
@@ -111,6 +141,7 @@ void ChildProcess::TryStart(const std::filesystem::path& dir, const std::string&
   CloseIfOpen(out);
   CloseIfOpen(err);
   CloseIfOpen(inputPipe);
+  CloseIfOpen(errorPipe);
 }
 
 ChildProcess::~ChildProcess() {
@@ -125,6 +156,16 @@ ChildProcess::~ChildProcess() {
 void ChildProcess::Release() {
   if (inputPipe_ != -1) CloseIfOpen(ProcessHandle(inputPipe_));
   inputPipe_ = -1;
+  if (errorPipe_ != -1) CloseIfOpen(ProcessHandle(errorPipe_));
+  errorPipe_ = -1;
+}
+
+bool ChildProcess::TypeInput(const std::string& bytes) {
+  DWORD put = 0;
+  return started_ && !ended_ && inputPipe_ != -1 &&
+         WriteFile(ProcessHandle(inputPipe_), bytes.data(), static_cast<DWORD>(bytes.size()), &put,
+                   nullptr) &&
+         put == bytes.size();
 }
 
 std::optional<ChildEnd> ChildProcess::Ended() {

@@ -410,6 +410,7 @@ check_linux() {
   check_manual_page .deb "$root/usr/share/man/man1/morvenda.1.gz"
   local program=$root/usr/bin/morvenda
   check_hardened .deb "$program"
+  check_elf_exports .deb "$program"
   file "$program"
   if readelf -S "$program" | grep -q '\.debug'; then fail ".deb: the program has debug information"; fi
   file "$program" | grep -q ', stripped' || fail ".deb: the program is not stripped"
@@ -497,6 +498,27 @@ check_linux() {
   run_example install "$prefix/share/doc/morvenda" "$prefix/bin/morvenda"
 }
 
+# The dynamic symbols a shipped Linux program defines, which name the frames
+# of a stack trace: the functions of namespace morvenda (mangled
+# _ZN8morvenda... or _ZNK8morvenda...) and main, nothing else (no instance of
+# a std:: template, no type information, no table of the C++ runtime).
+check_elf_exports() {
+  local label=$1 program=$2
+  local exports outside
+  if ! exports=$(nm -D --defined-only "$program" 2>&1 | awk '{ print $NF }' | grep .) ||
+    ! nm -D --defined-only "$program" > /dev/null 2>&1; then
+    fail "$label: nm reads no dynamic symbols of the program"
+    return
+  fi
+  outside=$(grep -v -E '^(_ZNK?8morvenda.*|main)$' <<< "$exports" || true)
+  if [ -n "$outside" ]; then
+    fail "$label: the program exports symbols outside morvenda:: and main:" \
+      "$(c++filt <<< "$outside" | head -n 5 | paste -sd '|' | sed 's/|/; /g')"
+  else
+    echo "ok: $label: the program exports $(wc -l <<< "$exports") symbols, morvenda:: and main alone"
+  fi
+}
+
 # A shipped Linux program, hardened: a PIE bound at the start with its
 # relocations made read-only, and the stack protector in it.
 check_hardened() {
@@ -529,7 +551,26 @@ check_exe() {
     fail "$label: morvenda.exe has debug information"
   fi
   echo "$label: morvenda.exe has $size bytes and imports $imports"
+  check_exe_exports "$label" "$program"
   check_version_resource "$label" "$program"
+}
+
+# The export table of a shipped morvenda.exe, which names the frames of a
+# stack trace: the functions of namespace morvenda and main, as on Linux.
+check_exe_exports() {
+  local label=$1 program=$2
+  local exports outside
+  exports=$(x86_64-w64-mingw32-objdump -p "$program" |
+    sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p')
+  outside=$(grep -v -E '^(_ZNK?8morvenda.*|main)$' <<< "$exports" || true)
+  if [ -z "$exports" ]; then
+    fail "$label: morvenda.exe exports nothing, and its stack trace names no function"
+  elif [ -n "$outside" ]; then
+    fail "$label: morvenda.exe exports symbols outside morvenda:: and main:" \
+      "$(c++filt <<< "$outside" | head -n 5 | paste -sd '|' | sed 's/|/; /g')"
+  else
+    echo "ok: $label: morvenda.exe exports $(wc -l <<< "$exports") functions, morvenda:: and main alone"
+  fi
 }
 
 # The version resource of morvenda.exe, what Explorer's Properties, Details

@@ -27,9 +27,14 @@
 # addr2line: the function the trace names and a line of the project's
 # sources for every frame of the program out to main. The .exe's version
 # resource: the project's version, the product's name and the copyright of
-# packaging/copyright. And the packages' date in an export of the last
+# packaging/copyright, and a Translation that names its string block. And
+# the packages' date in an export of the last
 # commit (`git archive`), where cmake/package_date.cmake has no git to ask:
 # the time of that commit.
+# The Installed-Size of the .deb and the .ddeb, and the exports of each
+# shipped program: the functions of namespace morvenda and main alone. Then
+# the check's own test, tools/check_packages_selftest.sh: the checks of one
+# package on doctored copies of these packages, each to fail.
 #
 # Usage: tools/check_packages.sh [linux-x64] [windows-x64]   (default: both)
 # Each target's packages come from build-package-<target>, made by
@@ -37,7 +42,7 @@
 # The Windows program runs under Wine (tools/wine_run.sh) with the Wine
 # prefix of its build folder.
 set -euo pipefail
-repo=$(cd "$(dirname "$0")/.." && pwd)
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(linux-x64 windows-x64)
@@ -411,6 +416,7 @@ check_linux() {
   local program=$root/usr/bin/morvenda
   check_hardened .deb "$program"
   check_elf_exports .deb "$program"
+  check_installed_size .deb "$deb"
   file "$program"
   if readelf -S "$program" | grep -q '\.debug'; then fail ".deb: the program has debug information"; fi
   file "$program" | grep -q ', stripped' || fail ".deb: the program is not stripped"
@@ -435,6 +441,7 @@ check_linux() {
     [ "$(dpkg-deb -f "$ddeb" "${field%%=*}")" = "${field#*=}" ] ||
       fail ".ddeb: ${field%%=*} is not ${field#*=}"
   done
+  check_installed_size .ddeb "$ddeb"
   local debug=usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
   check_listing .ddeb "$(dpkg-deb --fsys-tarfile "$ddeb" | tar -t)" \
     "$(printf '%s\n' "$debug" usr/share/doc/morvenda-dbgsym)" \
@@ -519,6 +526,21 @@ check_elf_exports() {
   fi
 }
 
+# The Installed-Size of a .deb or .ddeb, in KiB: at least the size of the
+# files it installs, rounded up (dpkg-gencontrol rounds each file up).
+check_installed_size() {
+  local label=$1 package=$2
+  local field bytes
+  field=$(dpkg-deb -f "$package" Installed-Size)
+  bytes=$(dpkg-deb --fsys-tarfile "$package" | tar -tv | awk '$1 ~ /^-/ { sum += $3 } END { print sum + 0 }')
+  if [[ $field =~ ^[0-9]+$ ]] && [ "$field" -ge $(((bytes + 1023) / 1024)) ]; then
+    echo "ok: $label: Installed-Size $field KiB holds its files' $bytes bytes"
+  else
+    fail "$label: Installed-Size is \"$field\", less than its files' $bytes bytes" \
+      "($(((bytes + 1023) / 1024)) KiB)"
+  fi
+}
+
 # A shipped Linux program, hardened: a PIE bound at the start with its
 # relocations made read-only, and the stack protector in it.
 check_hardened() {
@@ -578,7 +600,11 @@ check_exe_exports() {
 # and the copyright of the project's paragraph of packaging/copyright, and
 # the fixed part's file and product versions (after the signature
 # 0xFEEF04BD and the structure's version: major and minor, then patch and
-# tweak, 16 bits each, little-endian).
+# tweak, 16 bits each, little-endian); and the Translation of its
+# VarFileInfo (language and code page, 16 bits each, after the key
+# "Translation" in UTF-16, its NUL and 2 bytes that align the value), by
+# which Explorer finds the strings: the name of the string block, e.g.
+# 040904B0 for U.S. English (0x409) in Unicode (1200).
 check_version_resource() {
   local label=$1 program=$2
   local strings copyright pair value problems=""
@@ -599,6 +625,19 @@ check_version_resource() {
   value=$(od -An -tx1 -v "$program" | tr -d ' \n' | grep -o 'bd04effe.\{40\}' | head -n 1)
   [ "${value:16:32}" = "$numbers$numbers" ] ||
     problems+="the fixed versions are ${value:16:32}, not $numbers$numbers; "
+  local key translation block language code_page
+  key=$(printf 'Translation' | od -An -tx1 -v | tr -d ' \n' | sed 's/../&00/g')0000
+  translation=$(od -An -tx1 -v "$program" | tr -d ' \n' | grep -o "${key}0000[0-9a-f]\{8\}" |
+    head -n 1 | tail -c 9)
+  block=$(grep -x -A1 StringFileInfo <<< "$strings" | sed -n 2p)
+  if [ ${#translation} -ne 8 ]; then
+    problems+="no Translation in VarFileInfo; "
+  else
+    language=$((16#${translation:2:2}${translation:0:2}))
+    code_page=$((16#${translation:6:2}${translation:4:2}))
+    [ "$(printf '%04X%04X' "$language" "$code_page")" = "${block^^}" ] ||
+      problems+="the Translation $(printf '0x%x' "$language"), $code_page does not name the string block \"$block\"; "
+  fi
   if [ -n "$problems" ]; then
     fail "$label: morvenda.exe's version resource: $problems"
   else
@@ -700,6 +739,9 @@ check_package_date() {
     fail "an export of the last commit is dated \"$dated\", not the commit's time $commit"
   fi
 }
+# Sourced (by tools/check_packages_selftest.sh), the functions alone.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
 check_package_date
 
 for target in "${targets[@]}"; do
@@ -712,6 +754,11 @@ for target in "${targets[@]}"; do
       ;;
   esac
 done
+
+# The checks themselves, on doctored copies of these packages: each fault
+# they exist for must fail them.
+echo "---- the check's own test (tools/check_packages_selftest.sh)"
+"$repo/tools/check_packages_selftest.sh" "${targets[@]}" || fail "the check's own test"
 
 if [ $status -eq 0 ]; then
   echo "check_packages.sh: every check passed"

@@ -726,9 +726,12 @@ check_package_date() {
   printf '%s\n' "include($repo/cmake/package_date.cmake)" \
     'file(WRITE ${OUTPUT} "$ENV{SOURCE_DATE_EPOCH}")' > "$work/package-date.cmake"
   rm -f "$work/package-date"
+  # Its message, which names the fallback that the export takes, is shown
+  # only where the date is wrong.
   if ! (cd "$work" && env -u SOURCE_DATE_EPOCH cmake -DCPACK_MORVENDA_SOURCE_DIR="$export" \
-    -DOUTPUT="$work/package-date" -P "$work/package-date.cmake"); then
-    fail "cmake/package_date.cmake fails on an export of the last commit"
+    -DOUTPUT="$work/package-date" -P "$work/package-date.cmake") > "$work/package-date.log" 2>&1; then
+    fail "cmake/package_date.cmake fails on an export of the last commit:"
+    cat "$work/package-date.log"
     return
   fi
   local dated
@@ -737,6 +740,7 @@ check_package_date() {
     echo "ok: an export of the last commit is dated $(date -u -d "@$commit" '+%F %T UTC'), the commit's time"
   else
     fail "an export of the last commit is dated \"$dated\", not the commit's time $commit"
+    cat "$work/package-date.log"
   fi
 }
 # Sourced (by tools/check_packages_selftest.sh), the functions alone.

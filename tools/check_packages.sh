@@ -466,6 +466,7 @@ check_linux() {
     fail ".ddeb: $debug has another build-id than the program"
   check_trace .deb "$root/$debug" addr2line morvenda \
     env PATH="$root/usr/bin:$PATH" morvenda
+  check_removal "$deb" "$ddeb"
 
   echo "---- $(basename "$tgz")"
   local top=morvenda-$version-linux-x64
@@ -538,6 +539,37 @@ check_installed_size() {
   else
     fail "$label: Installed-Size is \"$field\", less than its files' $bytes bytes" \
       "($(((bytes + 1023) / 1024)) KiB)"
+  fi
+}
+
+# The .deb and its .ddeb installed with dpkg into a scratch root of their
+# own (libc6, which that root lacks, taken as there): `dpkg -r morvenda`
+# alone is refused while morvenda-dbgsym depends on it, and
+# `dpkg -r morvenda-dbgsym morvenda`, as the README says, removes both and
+# every file they installed.
+check_removal() {
+  local deb=$1 ddeb=$2 root=$work/dpkg-root
+  local dpkg=(dpkg --root="$root" --log=/dev/null --force-not-root)
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+  touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+  if ! "${dpkg[@]}" --force-depends -i "$deb" > "$work/dpkg.log" 2>&1 ||
+    ! "${dpkg[@]}" -i "$ddeb" >> "$work/dpkg.log" 2>&1; then
+    fail "dpkg does not install the .deb and the .ddeb into a scratch root:"
+    cat "$work/dpkg.log"
+    return
+  fi
+  if "${dpkg[@]}" -r morvenda > "$work/dpkg.log" 2>&1; then
+    fail "dpkg -r morvenda removed the package while morvenda-dbgsym depends on it"
+  elif ! "${dpkg[@]}" -r morvenda-dbgsym morvenda > "$work/dpkg.log" 2>&1; then
+    fail "dpkg -r morvenda-dbgsym morvenda fails:"
+    cat "$work/dpkg.log"
+  elif [ -n "$(find "$root" -mindepth 1 -path "$root/var" -prune -o -print)" ] ||
+    [ -n "$("${dpkg[@]}" -l 2> /dev/null | grep '^[a-z][a-z] ' | grep -v '^rc ' || true)" ]; then
+    fail "dpkg -r morvenda-dbgsym morvenda leaves files or packages behind:"
+    find "$root" -mindepth 1 -path "$root/var" -prune -o -print
+  else
+    echo "ok: dpkg -r morvenda is refused while morvenda-dbgsym is installed;" \
+      "dpkg -r morvenda-dbgsym morvenda removes both and their files"
   fi
 }
 

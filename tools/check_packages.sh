@@ -509,21 +509,23 @@ check_linux() {
 # The dynamic symbols a shipped Linux program defines, which name the frames
 # of a stack trace: the functions of namespace morvenda (mangled
 # _ZN8morvenda... or _ZNK8morvenda...) and main, nothing else (no instance of
-# a std:: template, no type information, no table of the C++ runtime).
+# a std:: template, no type information, no table of the C++ runtime, no
+# data).
 check_elf_exports() {
   local label=$1 program=$2
   local exports outside
-  if ! exports=$(nm -D --defined-only "$program" 2>&1 | awk '{ print $NF }' | grep .) ||
+  if ! exports=$(nm -D --defined-only "$program" 2>&1 | awk '{ print $(NF - 1), $NF }' | grep .) ||
     ! nm -D --defined-only "$program" > /dev/null 2>&1; then
     fail "$label: nm reads no dynamic symbols of the program"
     return
   fi
-  outside=$(grep -v -E '^(_ZNK?8morvenda.*|main)$' <<< "$exports" || true)
+  # A function is T (or W, an inline one); data have other letters.
+  outside=$(grep -v -E '^[TW] (_ZNK?8morvenda.*|main)$' <<< "$exports" | cut -d' ' -f2 || true)
   if [ -n "$outside" ]; then
-    fail "$label: the program exports symbols outside morvenda:: and main:" \
+    fail "$label: the program exports symbols other than the functions of morvenda:: and main:" \
       "$(c++filt <<< "$outside" | head -n 5 | paste -sd '|' | sed 's/|/; /g')"
   else
-    echo "ok: $label: the program exports $(wc -l <<< "$exports") symbols, morvenda:: and main alone"
+    echo "ok: $label: the program exports $(wc -l <<< "$exports") functions, morvenda:: and main alone"
   fi
 }
 

@@ -101,7 +101,7 @@ selftest_linux() {
   rm -rf "$doctor/deb"
   dpkg-deb -x "$doctor/runtime-export.deb" "$doctor/deb"
   expect "a .deb whose program exports a symbol of the C++ runtime" \
-    "^FAILED: \.deb: the program exports symbols outside morvenda:: and main: typeinfo for std::exception$" \
+    "^FAILED: \.deb: the program exports symbols other than the functions of morvenda:: and main: typeinfo for std::exception$" \
     check_elf_exports .deb "$program"
 
   # A debug companion whose source paths are absolute: the compilation

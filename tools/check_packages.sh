@@ -27,9 +27,14 @@
 # addr2line: the function the trace names and a line of the project's
 # sources for every frame of the program out to main. The .exe's version
 # resource: the project's version, the product's name and the copyright of
-# packaging/copyright. And the packages' date in an export of the last
+# packaging/copyright, and a Translation that names its string block. And
+# the packages' date in an export of the last
 # commit (`git archive`), where cmake/package_date.cmake has no git to ask:
 # the time of that commit.
+# The Installed-Size of the .deb and the .ddeb, and the exports of each
+# shipped program: the functions of namespace morvenda and main alone. Then
+# the check's own test, tools/check_packages_selftest.sh: the checks of one
+# package on doctored copies of these packages, each to fail.
 #
 # Usage: tools/check_packages.sh [linux-x64] [windows-x64]   (default: both)
 # Each target's packages come from build-package-<target>, made by
@@ -37,7 +42,7 @@
 # The Windows program runs under Wine (tools/wine_run.sh) with the Wine
 # prefix of its build folder.
 set -euo pipefail
-repo=$(cd "$(dirname "$0")/.." && pwd)
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(linux-x64 windows-x64)
@@ -410,6 +415,8 @@ check_linux() {
   check_manual_page .deb "$root/usr/share/man/man1/morvenda.1.gz"
   local program=$root/usr/bin/morvenda
   check_hardened .deb "$program"
+  check_elf_exports .deb "$program"
+  check_installed_size .deb "$deb"
   file "$program"
   if readelf -S "$program" | grep -q '\.debug'; then fail ".deb: the program has debug information"; fi
   file "$program" | grep -q ', stripped' || fail ".deb: the program is not stripped"
@@ -434,6 +441,7 @@ check_linux() {
     [ "$(dpkg-deb -f "$ddeb" "${field%%=*}")" = "${field#*=}" ] ||
       fail ".ddeb: ${field%%=*} is not ${field#*=}"
   done
+  check_installed_size .ddeb "$ddeb"
   local debug=usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
   check_listing .ddeb "$(dpkg-deb --fsys-tarfile "$ddeb" | tar -t)" \
     "$(printf '%s\n' "$debug" usr/share/doc/morvenda-dbgsym)" \
@@ -458,6 +466,7 @@ check_linux() {
     fail ".ddeb: $debug has another build-id than the program"
   check_trace .deb "$root/$debug" addr2line morvenda \
     env PATH="$root/usr/bin:$PATH" morvenda
+  check_removal "$deb" "$ddeb"
 
   echo "---- $(basename "$tgz")"
   local top=morvenda-$version-linux-x64
@@ -497,6 +506,75 @@ check_linux() {
   run_example install "$prefix/share/doc/morvenda" "$prefix/bin/morvenda"
 }
 
+# The dynamic symbols a shipped Linux program defines, which name the frames
+# of a stack trace: the functions of namespace morvenda (mangled
+# _ZN8morvenda... or _ZNK8morvenda...) and main, nothing else (no instance of
+# a std:: template, no type information, no table of the C++ runtime, no
+# data).
+check_elf_exports() {
+  local label=$1 program=$2
+  local exports outside
+  if ! exports=$(nm -D --defined-only "$program" 2>&1 | awk '{ print $(NF - 1), $NF }' | grep .) ||
+    ! nm -D --defined-only "$program" > /dev/null 2>&1; then
+    fail "$label: nm reads no dynamic symbols of the program"
+    return
+  fi
+  # A function is T (or W, an inline one); data have other letters.
+  outside=$(grep -v -E '^[TW] (_ZNK?8morvenda.*|main)$' <<< "$exports" | cut -d' ' -f2 || true)
+  if [ -n "$outside" ]; then
+    fail "$label: the program exports symbols other than the functions of morvenda:: and main:" \
+      "$(c++filt <<< "$outside" | head -n 5 | paste -sd '|' | sed 's/|/; /g')"
+  else
+    echo "ok: $label: the program exports $(wc -l <<< "$exports") functions, morvenda:: and main alone"
+  fi
+}
+
+# The Installed-Size of a .deb or .ddeb, in KiB: at least the size of the
+# files it installs, rounded up (dpkg-gencontrol rounds each file up).
+check_installed_size() {
+  local label=$1 package=$2
+  local field bytes
+  field=$(dpkg-deb -f "$package" Installed-Size)
+  bytes=$(dpkg-deb --fsys-tarfile "$package" | tar -tv | awk '$1 ~ /^-/ { sum += $3 } END { print sum + 0 }')
+  if [[ $field =~ ^[0-9]+$ ]] && [ "$field" -ge $(((bytes + 1023) / 1024)) ]; then
+    echo "ok: $label: Installed-Size $field KiB holds its files' $bytes bytes"
+  else
+    fail "$label: Installed-Size is \"$field\", less than its files' $bytes bytes" \
+      "($(((bytes + 1023) / 1024)) KiB)"
+  fi
+}
+
+# The .deb and its .ddeb installed with dpkg into a scratch root of their
+# own (libc6, which that root lacks, taken as there): `dpkg -r morvenda`
+# alone is refused while morvenda-dbgsym depends on it, and
+# `dpkg -r morvenda-dbgsym morvenda`, as the README says, removes both and
+# every file they installed.
+check_removal() {
+  local deb=$1 ddeb=$2 root=$work/dpkg-root
+  local dpkg=(dpkg --root="$root" --log=/dev/null --force-not-root)
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+  touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+  if ! "${dpkg[@]}" --force-depends -i "$deb" > "$work/dpkg.log" 2>&1 ||
+    ! "${dpkg[@]}" -i "$ddeb" >> "$work/dpkg.log" 2>&1; then
+    fail "dpkg does not install the .deb and the .ddeb into a scratch root:"
+    cat "$work/dpkg.log"
+    return
+  fi
+  if "${dpkg[@]}" -r morvenda > "$work/dpkg.log" 2>&1; then
+    fail "dpkg -r morvenda removed the package while morvenda-dbgsym depends on it"
+  elif ! "${dpkg[@]}" -r morvenda-dbgsym morvenda > "$work/dpkg.log" 2>&1; then
+    fail "dpkg -r morvenda-dbgsym morvenda fails:"
+    cat "$work/dpkg.log"
+  elif [ -n "$(find "$root" -mindepth 1 -path "$root/var" -prune -o -print)" ] ||
+    [ -n "$("${dpkg[@]}" -l 2> /dev/null | grep '^[a-z][a-z] ' | grep -v '^rc ' || true)" ]; then
+    fail "dpkg -r morvenda-dbgsym morvenda leaves files or packages behind:"
+    find "$root" -mindepth 1 -path "$root/var" -prune -o -print
+  else
+    echo "ok: dpkg -r morvenda is refused while morvenda-dbgsym is installed;" \
+      "dpkg -r morvenda-dbgsym morvenda removes both and their files"
+  fi
+}
+
 # A shipped Linux program, hardened: a PIE bound at the start with its
 # relocations made read-only, and the stack protector in it.
 check_hardened() {
@@ -529,7 +607,26 @@ check_exe() {
     fail "$label: morvenda.exe has debug information"
   fi
   echo "$label: morvenda.exe has $size bytes and imports $imports"
+  check_exe_exports "$label" "$program"
   check_version_resource "$label" "$program"
+}
+
+# The export table of a shipped morvenda.exe, which names the frames of a
+# stack trace: the functions of namespace morvenda and main, as on Linux.
+check_exe_exports() {
+  local label=$1 program=$2
+  local exports outside
+  exports=$(x86_64-w64-mingw32-objdump -p "$program" |
+    sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p')
+  outside=$(grep -v -E '^(_ZNK?8morvenda.*|main)$' <<< "$exports" || true)
+  if [ -z "$exports" ]; then
+    fail "$label: morvenda.exe exports nothing, and its stack trace names no function"
+  elif [ -n "$outside" ]; then
+    fail "$label: morvenda.exe exports symbols outside morvenda:: and main:" \
+      "$(c++filt <<< "$outside" | head -n 5 | paste -sd '|' | sed 's/|/; /g')"
+  else
+    echo "ok: $label: morvenda.exe exports $(wc -l <<< "$exports") functions, morvenda:: and main alone"
+  fi
 }
 
 # The version resource of morvenda.exe, what Explorer's Properties, Details
@@ -537,7 +634,11 @@ check_exe() {
 # and the copyright of the project's paragraph of packaging/copyright, and
 # the fixed part's file and product versions (after the signature
 # 0xFEEF04BD and the structure's version: major and minor, then patch and
-# tweak, 16 bits each, little-endian).
+# tweak, 16 bits each, little-endian); and the Translation of its
+# VarFileInfo (language and code page, 16 bits each, after the key
+# "Translation" in UTF-16, its NUL and 2 bytes that align the value), by
+# which Explorer finds the strings: the name of the string block, e.g.
+# 040904B0 for U.S. English (0x409) in Unicode (1200).
 check_version_resource() {
   local label=$1 program=$2
   local strings copyright pair value problems=""
@@ -558,6 +659,19 @@ check_version_resource() {
   value=$(od -An -tx1 -v "$program" | tr -d ' \n' | grep -o 'bd04effe.\{40\}' | head -n 1)
   [ "${value:16:32}" = "$numbers$numbers" ] ||
     problems+="the fixed versions are ${value:16:32}, not $numbers$numbers; "
+  local key translation block language code_page
+  key=$(printf 'Translation' | od -An -tx1 -v | tr -d ' \n' | sed 's/../&00/g')0000
+  translation=$(od -An -tx1 -v "$program" | tr -d ' \n' | grep -o "${key}0000[0-9a-f]\{8\}" |
+    head -n 1 | tail -c 9)
+  block=$(grep -x -A1 StringFileInfo <<< "$strings" | sed -n 2p)
+  if [ ${#translation} -ne 8 ]; then
+    problems+="no Translation in VarFileInfo; "
+  else
+    language=$((16#${translation:2:2}${translation:0:2}))
+    code_page=$((16#${translation:6:2}${translation:4:2}))
+    [ "$(printf '%04X%04X' "$language" "$code_page")" = "${block^^}" ] ||
+      problems+="the Translation $(printf '0x%x' "$language"), $code_page does not name the string block \"$block\"; "
+  fi
   if [ -n "$problems" ]; then
     fail "$label: morvenda.exe's version resource: $problems"
   else
@@ -646,9 +760,12 @@ check_package_date() {
   printf '%s\n' "include($repo/cmake/package_date.cmake)" \
     'file(WRITE ${OUTPUT} "$ENV{SOURCE_DATE_EPOCH}")' > "$work/package-date.cmake"
   rm -f "$work/package-date"
+  # Its message, which names the fallback that the export takes, is shown
+  # only where the date is wrong.
   if ! (cd "$work" && env -u SOURCE_DATE_EPOCH cmake -DCPACK_MORVENDA_SOURCE_DIR="$export" \
-    -DOUTPUT="$work/package-date" -P "$work/package-date.cmake"); then
-    fail "cmake/package_date.cmake fails on an export of the last commit"
+    -DOUTPUT="$work/package-date" -P "$work/package-date.cmake") > "$work/package-date.log" 2>&1; then
+    fail "cmake/package_date.cmake fails on an export of the last commit:"
+    cat "$work/package-date.log"
     return
   fi
   local dated
@@ -657,8 +774,12 @@ check_package_date() {
     echo "ok: an export of the last commit is dated $(date -u -d "@$commit" '+%F %T UTC'), the commit's time"
   else
     fail "an export of the last commit is dated \"$dated\", not the commit's time $commit"
+    cat "$work/package-date.log"
   fi
 }
+# Sourced (by tools/check_packages_selftest.sh), the functions alone.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
 check_package_date
 
 for target in "${targets[@]}"; do
@@ -671,6 +792,11 @@ for target in "${targets[@]}"; do
       ;;
   esac
 done
+
+# The checks themselves, on doctored copies of these packages: each fault
+# they exist for must fail them.
+echo "---- the check's own test (tools/check_packages_selftest.sh)"
+"$repo/tools/check_packages_selftest.sh" "${targets[@]}" || fail "the check's own test"
 
 if [ $status -eq 0 ]; then
   echo "check_packages.sh: every check passed"

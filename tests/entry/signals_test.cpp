@@ -431,6 +431,15 @@ INSTANTIATE_TEST_SUITE_P(
                       StallCase{"TermThenReadAgain", SIGTERM, 0, 300}),
     [](const ::testing::TestParamInfo<StallCase>& row) { return std::string(row.param.name); });
 
+// Fills a pipe through its write end with x until it takes no more.
+void FillPipe(int writeEnd) {
+  fcntl(writeEnd, F_SETFL, O_NONBLOCK);
+  const std::string filler(4096, 'x');
+  while (write(writeEnd, filler.data(), filler.size()) > 0) {
+  }
+  fcntl(writeEnd, F_SETFL, 0);
+}
+
 // The console is a pipe that is full and nobody reads, as a terminal that
 // has been stopped (control-S) takes nothing.
 TEST(StalledConsole, ASignalEndsTheRunWithinAboutASecond) {
@@ -438,11 +447,7 @@ TEST(StalledConsole, ASignalEndsTheRunWithinAboutASecond) {
   fs::copy_file(kExample, dir / "MV01IN.TXT");
   int ends[2];
   ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-  fcntl(ends[1], F_SETFL, O_NONBLOCK);
-  const std::string filler(4096, 'x');
-  while (write(ends[1], filler.data(), filler.size()) > 0) {
-  }
-  fcntl(ends[1], F_SETFL, 0);
+  FillPipe(ends[1]);
   const int in = ConsoleFile(dir.path(), "01\n\n");
   FaultRun run(dir.path(), {in, ends[1], {}, {}});
   close(in);
@@ -485,11 +490,7 @@ TEST_P(StalledStandardError, AFatalEndEndsWithinItsDeadline) {
   }
   int ends[2];
   ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-  fcntl(ends[1], F_SETFL, O_NONBLOCK);
-  const std::string filler(4096, 'x');
-  while (write(ends[1], filler.data(), filler.size()) > 0) {
-  }
-  fcntl(ends[1], F_SETFL, 0);
+  FillPipe(ends[1]);
   char page[4096];
   if (stall.onePageFree) {
     ASSERT_EQ(read(ends[0], page, sizeof page), 4096);

@@ -322,7 +322,9 @@ void EachLineOnce() {
   std::string expected;
   int lines = 0;
   while (expected.size() < received.size() && lines < kLines) {
-    expected += " " + LineNumber(lines++) + "\r\n";  // free form: a leading blank
+    expected += ' ';  // free form: a leading blank
+    expected += LineNumber(lines++);
+    expected += "\r\n";
   }
   if (received != expected || lines < written - 1) {
     char line[160];

@@ -14,24 +14,24 @@
 #                 --export-all-symbols (the runtime's libraries left out by
 #                 --exclude-libs).
 string(REPLACE "|" ";" inputs "${INPUTS}")
+# Each line of nm's listing is "name type value [size]" (an archive's
+# members come as "archive[member]:"): the names are taken by one regular
+# expression over the whole listing, since a loop over its lines costs
+# minutes for the tens of thousands of symbols of a test program.
 set(exported "")
 set(excluded "")
 foreach(input IN LISTS inputs)
   execute_process(COMMAND ${NM} --defined-only --extern-only --portability ${input}
                   OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
-  string(REPLACE "\n" ";" lines "${listing}")
-  foreach(line IN LISTS lines)
-    # "name type value [size]"; an archive's members come as "archive[member]:".
-    if(NOT line MATCHES "^([^ ]+) ([A-Za-z]) ")
-      continue()
-    endif()
-    set(name ${CMAKE_MATCH_1})
-    if(CMAKE_MATCH_2 MATCHES "^[TW]$" AND name MATCHES "^(_ZNK?8morvenda.*|main)$")
-      list(APPEND exported ${name})
-    else()
-      list(APPEND excluded ${name})
-    endif()
-  endforeach()
+  string(PREPEND listing "\n")
+  string(REGEX MATCHALL "\n(_ZNK?8morvenda[^ \n]*|main) [TW] " functions "${listing}")
+  list(TRANSFORM functions REPLACE "^\n([^ ]+) .*$" "\\1")
+  list(APPEND exported ${functions})
+  if(FORMAT STREQUAL "exclusions")
+    string(REGEX MATCHALL "\n[^ \n]+ [A-Za-z] " symbols "${listing}")
+    list(TRANSFORM symbols REPLACE "^\n([^ ]+) .*$" "\\1")
+    list(APPEND excluded ${symbols})
+  endif()
 endforeach()
 if(FORMAT STREQUAL "dynamic-list")
   list(REMOVE_DUPLICATES exported)
@@ -43,6 +43,9 @@ if(FORMAT STREQUAL "dynamic-list")
   file(WRITE ${OUTPUT} "${content}};\n")
 elseif(FORMAT STREQUAL "exclusions")
   list(REMOVE_DUPLICATES excluded)
+  if(exported)
+    list(REMOVE_ITEM excluded ${exported})
+  endif()
   list(SORT excluded)
   list(JOIN excluded "," excluded)
   set(content "")

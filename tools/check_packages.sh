@@ -513,19 +513,30 @@ check_linux() {
 # data).
 check_elf_exports() {
   local label=$1 program=$2
-  local exports outside
-  if ! exports=$(nm -D --defined-only "$program" 2>&1 | awk '{ print $(NF - 1), $NF }' | grep .) ||
-    ! nm -D --defined-only "$program" > /dev/null 2>&1; then
+  local symbols
+  if ! symbols=$(nm -D --defined-only "$program" 2>&1) || [ -z "$symbols" ]; then
     fail "$label: nm reads no dynamic symbols of the program"
     return
   fi
-  # A function is T (or W, an inline one); data have other letters.
-  outside=$(grep -v -E '^[TW] (_ZNK?8morvenda.*|main)$' <<< "$exports" | cut -d' ' -f2 || true)
-  if [ -n "$outside" ]; then
-    fail "$label: the program exports symbols other than the functions of morvenda:: and main:" \
+  # A function is T (or W, an inline one); data, which have other letters,
+  # are marked so that no name of them passes.
+  judge_exports "$label" "the program" \
+    "$(awk '{ print ($(NF - 1) ~ /^[TW]$/ ? "" : "data ") $NF }' <<< "$symbols")"
+}
+
+# The names a shipped program exports (one a line, $3): the functions of
+# namespace morvenda and main, nothing else.
+judge_exports() {
+  local label=$1 what=$2 exports=$3
+  local outside
+  outside=$(grep -v -E '^(_ZNK?8morvenda.*|main)$' <<< "$exports" || true)
+  if [ -z "$exports" ]; then
+    fail "$label: $what exports nothing, and its stack trace names no function"
+  elif [ -n "$outside" ]; then
+    fail "$label: $what exports symbols other than the functions of morvenda:: and main:" \
       "$(c++filt <<< "$outside" | head -n 5 | paste -sd '|' | sed 's/|/; /g')"
   else
-    echo "ok: $label: the program exports $(wc -l <<< "$exports") functions, morvenda:: and main alone"
+    echo "ok: $label: $what exports $(wc -l <<< "$exports") functions, morvenda:: and main alone"
   fi
 }
 
@@ -615,18 +626,8 @@ check_exe() {
 # stack trace: the functions of namespace morvenda and main, as on Linux.
 check_exe_exports() {
   local label=$1 program=$2
-  local exports outside
-  exports=$(x86_64-w64-mingw32-objdump -p "$program" |
-    sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p')
-  outside=$(grep -v -E '^(_ZNK?8morvenda.*|main)$' <<< "$exports" || true)
-  if [ -z "$exports" ]; then
-    fail "$label: morvenda.exe exports nothing, and its stack trace names no function"
-  elif [ -n "$outside" ]; then
-    fail "$label: morvenda.exe exports symbols outside morvenda:: and main:" \
-      "$(c++filt <<< "$outside" | head -n 5 | paste -sd '|' | sed 's/|/; /g')"
-  else
-    echo "ok: $label: morvenda.exe exports $(wc -l <<< "$exports") functions, morvenda:: and main alone"
-  fi
+  judge_exports "$label" morvenda.exe "$(x86_64-w64-mingw32-objdump -p "$program" |
+    sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p')"
 }
 
 # The version resource of morvenda.exe, what Explorer's Properties, Details

@@ -155,7 +155,7 @@ selftest_windows() {
 
     "a symbol of the C++ runtime among the exports"
     "export"
-    "^FAILED: \.zip: morvenda.exe exports symbols outside morvenda:: and main: typeinfo for std::exception$"
+    "^FAILED: \.zip: morvenda.exe exports symbols other than the functions of morvenda:: and main: typeinfo for std::exception$"
   )
   unzip -q "$zip" -d "$doctor/good"
   expect "the .zip's morvenda.exe as packed" "" check_exe .zip "$doctor/good/$top/bin/morvenda.exe"

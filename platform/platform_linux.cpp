@@ -419,7 +419,10 @@ namespace {
 // which the wait has room for.
 class WriteWithoutBlocking {
  public:
-  explicit WriteWithoutBlocking(int fd) : fd_(fd) {
+  // With `own` false the write goes to the descriptor as it is (a file, or
+  // a console that was set non-blocking).
+  WriteWithoutBlocking(int fd, bool own) : fd_(fd) {
+    if (!own) return;
     struct stat status;
     if (Uninterrupted([&] { return fstat(fd, &status); }) != 0) return;
     if (S_ISSOCK(status.st_mode)) {
@@ -466,34 +469,22 @@ class WriteWithoutBlocking {
 }  // namespace
 
 long WriteBytes(FileHandle file, const char* bytes, std::size_t size, bool waitFirst) {
-  if (!waitFirst) {
-    for (;;) {
-      const ssize_t put = write(Fd(file), bytes, size);
-      if (put > 0) return static_cast<long>(put);
-      if (put < 0 && errno == EINTR) {
-        if (end_of_run::Current() == end_of_run::Stage::kGivingUp) return kWriteGivenUp;
-        continue;
-      }
-      // A console set non-blocking: no room yet is no failure.
-      if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (!AwaitWritable(Fd(file))) return kWriteGivenUp;
-        continue;
-      }
-      return -1;
-    }
-  }
-  const WriteWithoutBlocking output(Fd(file));
+  const WriteWithoutBlocking output(Fd(file), waitFirst);
   for (;;) {
-    if (!AwaitWritable(Fd(file))) return kWriteGivenUp;
+    if (waitFirst && !AwaitWritable(Fd(file))) return kWriteGivenUp;
     const ssize_t put = output.Write(bytes, size);
     if (put > 0) return static_cast<long>(put);
     if (put < 0 && errno == EINTR) {
       if (end_of_run::Current() == end_of_run::Stage::kGivingUp) return kWriteGivenUp;
       continue;
     }
-    // Less room than the bytes need, or taken by another writer since the
-    // wait: the next wait.
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // After the wait: less room than the bytes need, or taken by another
+      // writer since; the next wait. Else a console set non-blocking: no
+      // room yet is no failure.
+      if (!waitFirst && !AwaitWritable(Fd(file))) return kWriteGivenUp;
+      continue;
+    }
     return -1;
   }
 }
